@@ -1,0 +1,24 @@
+// Owner of one event; users signal and wait on it directly.
+#pragma once
+
+#include <memory>
+
+#include "platform/sync.h"
+
+class CEvent {
+public:
+    CEvent() = default;
+    ~CEvent() { Close(); }
+    CEvent(const CEvent&) = delete;
+    CEvent& operator=(const CEvent&) = delete;
+
+    bool Create(bool manualReset, bool initiallySet) {
+        m_Handle = std::make_unique<plat::Event>(manualReset, initiallySet);
+        return true;
+    }
+    void Close() { m_Handle.reset(); }
+    plat::Event* Handle() const { return m_Handle.get(); }
+
+private:
+    std::unique_ptr<plat::Event> m_Handle;
+};

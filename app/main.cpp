@@ -1,0 +1,27 @@
+// The program's entry: set up the platform, then path and settings set-up, start-up,
+// the main loop and exit of the application object.
+#include <string>
+
+#include "app/pelmor_app.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "platform/window.h"
+
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    std::string error;
+    if (!plat::InitVideo(&error)) {
+        g_App.MessageBox(std::string("画面の初期化に失敗しました。\n") + plat::Utf8ToSjis(error), 0x10);
+        return 1;
+    }
+    g_App.SetCommandLine(commandLine);
+    g_App.InitPaths();
+    if (g_App.InitInstance() == 1) g_App.Run();
+    g_App.ExitInstance();
+    plat::QuitVideo();
+    return 0;
+}

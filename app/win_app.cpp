@@ -1,0 +1,74 @@
+#include "app/win_app.h"
+
+#include "app/get_time.h"
+#include "app/str_util.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/path.h"
+#include "platform/screensaver.h"
+#include "platform/sync.h"
+#include "platform/win_defs.h"
+
+uint32_t GetTime() {
+    // Both of the original's clock sources have millisecond resolution here.
+    return plat::TickCount();
+}
+
+unsigned AddDefaultIcon(unsigned type) {
+    if (type & MB_ICON_MASK) return type;
+    switch (type & MB_BUTTON_MASK) {
+    case MB_OK:
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return type | MB_ICONWARNING;
+    default: return type;
+    }
+}
+
+int CWinApp::ShowBox(const std::string& text, unsigned type, plat::Window* owner) {
+    return plat::ShowMessageBox(text, m_Title, AddDefaultIcon(type), owner ? owner->Sdl() : nullptr);
+}
+
+int CWinApp::MessageBox(const std::string& text, unsigned type) { return ShowBox(text, type, nullptr); }
+
+bool CWinApp::PumpMessages() {
+    plat::Message msg;
+    while (plat::PeekMessage(&msg)) plat::DispatchMessage(msg);
+    return true;
+}
+
+bool CWinApp::IsAlive() {
+    if (!PumpMessages()) return false;
+    plat::Sleep(0);
+    return true;
+}
+
+bool CWinApp::LockInstance(const std::string& name) { return m_InstanceLock.Acquire(name); }
+
+void CWinApp::UnlockInstance() { m_InstanceLock.Release(); }
+
+void CWinApp::DisableScreenSaver() {
+    m_ScreenSaverWasActive = plat::IsScreenSaverEnabled();
+    plat::SetScreenSaverEnabled(false);
+}
+
+void CWinApp::RestoreScreenSaver() { plat::SetScreenSaverEnabled(m_ScreenSaverWasActive); }
+
+void CWinApp::InitPaths() {
+    std::string programPath = m_ProgramPathOverride;
+    if (programPath.empty()) programPath = plat::WindowsPath(plat::ProgramFile());
+    CPath path(programPath);
+    m_ProgramDirectory = path.GetDirectory();
+    m_ProgramStem = path.GetFileName();
+
+    std::string saveName = LoadStringResource(106);
+    m_SaveDirectory = m_ProgramDirectory + saveName;
+    AppendBackslash(m_SaveDirectory);
+
+    m_Title = LoadStringResource(101);
+
+    LoadFileInfo();
+    m_NoUpdate = m_CommandLine == "NO_UPDATE";
+}
+
+void CWinApp::LoadFileInfo() { m_XmlVersion = 1; }

@@ -1,0 +1,69 @@
+// The application object's base: paths, stores, the single-instance lock, the
+// screensaver, message boxes and the message pump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/instance_lock.h"
+#include "platform/window.h"
+
+class CWinApp {
+public:
+    CWinApp() = default;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Pumps messages, then yields; false once the main window is closing.
+    virtual bool IsAlive();
+    virtual int MessageBox(const std::string& text, unsigned type);
+    virtual int InitInstance() = 0;
+    virtual int Run() = 0;
+    virtual int ExitInstance() = 0;
+    virtual bool LockInstance(const std::string& name);
+    virtual void UnlockInstance();
+    virtual void DisableScreenSaver();
+    virtual void RestoreScreenSaver();
+    virtual bool PumpMessages();
+    virtual void InitPaths();
+    virtual void LoadFileInfo();
+
+    // The entry point's arguments: the command line without the program name.
+    void SetCommandLine(const std::string& commandLine) { m_CommandLine = commandLine; }
+    void SetShowState(int show) { m_ShowState = show; }
+    // Tests place the program elsewhere; the program itself finds its own file.
+    void SetProgramPath(const std::string& windowsPath) { m_ProgramPathOverride = windowsPath; }
+
+    std::string GetTitle() const { return m_Title; }
+    std::string GetProgramDirectory() const { return m_ProgramDirectory; }
+    std::string GetProgramStem() const { return m_ProgramStem; }
+    std::string GetSaveDirectory() const { return m_SaveDirectory; }
+    const std::string& GetCommandLine() const { return m_CommandLine; }
+    int GetShowState() const { return m_ShowState; }
+    bool IsNoUpdate() const { return m_NoUpdate; }
+    int GetXmlVersion() const { return m_XmlVersion; }
+    bool UsesTickCount() const { return m_UseTickCount; }
+
+protected:
+    // Adds the warning icon where the caller gave none, then shows the box.
+    int ShowBox(const std::string& text, unsigned type, plat::Window* owner);
+
+    std::string m_CommandLine;
+    int m_ShowState = 1;
+    std::string m_Title;
+    std::string m_ProgramStem;
+    std::string m_ProgramDirectory;
+    std::string m_SaveDirectory;
+    std::string m_ProgramPathOverride;
+    bool m_UseTickCount = false;
+    uint32_t m_TimerPeriodMin = 1;
+    uint32_t m_TimerPeriodMax = 1000000;
+    plat::InstanceLock m_InstanceLock;
+    bool m_ScreenSaverWasActive = true;
+    int m_XmlVersion = 1;
+    bool m_NoUpdate = false;
+};
+
+// Adds MB_ICONWARNING when no icon is given and the buttons are OK, OK/Cancel,
+// Yes/No/Cancel or Yes/No.
+unsigned AddDefaultIcon(unsigned type);

@@ -1,0 +1,24 @@
+// The millisecond clock behind every timing of the game. Tests switch it to a clock
+// they drive by hand, so that timing rules can be checked without waiting.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// Milliseconds since an arbitrary start, wrapping after about 49.7 days.
+uint32_t TickCount();
+
+// The smallest timer period the system offers, in milliseconds (1 on Linux).
+uint32_t MinimumTimerPeriod();
+
+namespace test_clock {
+// From now on TickCount answers the given value until advanced or disabled.
+void Enable(uint32_t startMs);
+void Disable();
+void Advance(uint32_t ms);
+void Set(uint32_t ms);
+bool Enabled();
+}  // namespace test_clock
+
+}  // namespace plat

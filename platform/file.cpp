@@ -1,0 +1,278 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_), lastError_(other.lastError_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        lastError_ = other.lastError_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool File::OpenRead(const std::string& nativePath) {
+    Close();
+    fd_ = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        lastError_ = EISDIR;
+        return false;
+    }
+    return true;
+}
+
+bool File::OpenWrite(const std::string& nativePath, bool create, bool truncate, bool mustNotExist) {
+    Close();
+    int flags = O_WRONLY | O_CLOEXEC;
+    if (create) flags |= O_CREAT;
+    if (truncate) flags |= O_TRUNC;
+    if (mustNotExist) flags |= O_CREAT | O_EXCL;
+    fd_ = ::open(nativePath.c_str(), flags, 0644);
+    if (fd_ < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+void File::Adopt(int fd) {
+    Close();
+    fd_ = fd;
+}
+
+bool File::Close() {
+    if (fd_ < 0) return true;
+    int r = ::close(fd_);
+    fd_ = -1;
+    if (r != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+int64_t File::Read(void* buffer, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::read(fd_, static_cast<char*>(buffer) + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::ReadAt(void* buffer, size_t n, uint64_t offset) const {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd_, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::Write(const void* buffer, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::write(fd_, static_cast<const char*>(buffer) + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::Seek(int64_t distance, int whence) {
+    int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(fd_, static_cast<off_t>(distance), w);
+    if (r < 0) lastError_ = errno;
+    return r;
+}
+
+int64_t File::Size() const {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        lastError_ = errno;
+        return -1;
+    }
+    return st.st_size;
+}
+
+int64_t File::Tell() const {
+    off_t r = ::lseek(fd_, 0, SEEK_CUR);
+    if (r < 0) lastError_ = errno;
+    return r;
+}
+
+int64_t File::ModifiedTime() const {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        lastError_ = errno;
+        return -1;
+    }
+    return st.st_mtime;
+}
+
+File File::Duplicate() const {
+    File copy;
+    if (fd_ >= 0) {
+        copy.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (copy.fd_ < 0) lastError_ = errno;
+    }
+    return copy;
+}
+
+bool File::Sync() {
+    if (::fsync(fd_) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+AtomicFile::~AtomicFile() { Abort(); }
+
+bool AtomicFile::Open(const std::string& nativeTarget) {
+    Abort();
+    target_ = nativeTarget;
+    std::string pattern = nativeTarget + ".tmpXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    fchmod(fd, 0644);
+    temp_ = name.data();
+    file_.Adopt(fd);
+    return true;
+}
+
+bool AtomicFile::Write(const void* data, size_t n) {
+    if (!file_.IsOpen()) return false;
+    if (file_.Write(data, n) != static_cast<int64_t>(n)) {
+        lastError_ = file_.LastError();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (!file_.IsOpen()) return false;
+    if (!file_.Sync() || !file_.Close()) {
+        lastError_ = file_.LastError();
+        Abort();
+        return false;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        lastError_ = errno;
+        Abort();
+        return false;
+    }
+    temp_.clear();
+    // Make the rename itself durable.
+    std::string dir = target_;
+    size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void AtomicFile::Abort() {
+    file_.Close();
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error) {
+    File f;
+    out.clear();
+    if (!f.OpenRead(nativePath)) {
+        if (error) *error = f.LastError();
+        return false;
+    }
+    int64_t size = f.Size();
+    if (size < 0) {
+        if (error) *error = f.LastError();
+        return false;
+    }
+    out.resize(static_cast<size_t>(size));
+    int64_t n = f.Read(out.data(), out.size());
+    if (n < 0) {
+        if (error) *error = f.LastError();
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
+bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error) {
+    AtomicFile f;
+    if (!f.Open(nativePath) || !f.Write(data, n) || !f.Commit()) {
+        if (error) *error = f.LastError();
+        return false;
+    }
+    return true;
+}
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    return std::string(strerror_r(error, buffer, sizeof buffer));
+}
+
+bool FileExists(const std::string& nativePath) {
+    struct stat st {};
+    return stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& nativePath) {
+    struct stat st {};
+    return stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDirectory(const std::string& nativePath) {
+    return ::mkdir(nativePath.c_str(), 0755) == 0 || (errno == EEXIST && DirectoryExists(nativePath));
+}
+
+}  // namespace plat

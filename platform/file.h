@@ -1,0 +1,90 @@
+// POSIX files for the game's file objects: plain reads and writes, positioned reads
+// that several threads may share, and writes that replace a file atomically.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// An open file descriptor (close-on-exec). Paths are native.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    bool OpenRead(const std::string& nativePath);
+    // Opens for writing; `create` makes the file when missing, `truncate` empties it.
+    bool OpenWrite(const std::string& nativePath, bool create, bool truncate, bool mustNotExist = false);
+    bool Close();
+    // Takes ownership of an open descriptor.
+    void Adopt(int fd);
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+
+    // Reads up to n bytes at the file position; answers the count, or -1 on error.
+    int64_t Read(void* buffer, size_t n);
+    // Reads up to n bytes at an absolute offset without moving the file position.
+    // Safe to call from several threads on the same file.
+    int64_t ReadAt(void* buffer, size_t n, uint64_t offset) const;
+    int64_t Write(const void* buffer, size_t n);
+    // whence: 0 from the start, 1 from the current position, 2 from the end. -1 on error.
+    int64_t Seek(int64_t distance, int whence);
+    int64_t Size() const;
+    int64_t Tell() const;
+    // The file's last-write time in seconds since 1970 (UTC), -1 on error.
+    int64_t ModifiedTime() const;
+    // A new descriptor for the same open file (it shares the position).
+    File Duplicate() const;
+    bool Sync();
+
+    // errno of the last failed call.
+    int LastError() const { return lastError_; }
+
+private:
+    int fd_ = -1;
+    mutable int lastError_ = 0;
+};
+
+// Collects a new file's contents in a temporary file beside the target; Commit syncs it
+// and renames it over the target, so readers see the old file or the whole new one.
+// Destroying it without Commit removes the temporary file and leaves the old file whole.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Open(const std::string& nativeTarget);
+    bool Write(const void* data, size_t n);
+    bool Commit();
+    void Abort();
+    bool IsOpen() const { return file_.IsOpen(); }
+    int LastError() const { return lastError_; }
+
+private:
+    File file_;
+    std::string target_;
+    std::string temp_;
+    int lastError_ = 0;
+};
+
+// Reads a whole file; false (with errno in *error when given) when it cannot be read.
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error = nullptr);
+// Writes a whole file atomically; false (with errno in *error when given) on failure.
+bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error = nullptr);
+
+// The system's text for an errno value.
+std::string ErrorText(int error);
+
+bool FileExists(const std::string& nativePath);
+bool DirectoryExists(const std::string& nativePath);
+bool MakeDirectory(const std::string& nativePath);
+
+}  // namespace plat

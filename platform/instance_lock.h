@@ -1,0 +1,29 @@
+// The single-instance lock: a lock file named after the game's instance name, held with
+// flock for as long as the program runs. The system drops it when the process ends,
+// however it ends, so a crashed copy never blocks the next start.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock() { Release(); }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // false when another process holds the lock of that name, or no lock file can be made.
+    bool Acquire(const std::string& name);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+    // Folder of the lock files: $XDG_RUNTIME_DIR, else the system's temporary folder.
+    static std::string LockFilePath(const std::string& name);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace plat

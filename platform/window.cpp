@@ -1,0 +1,307 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <set>
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "platform/sync.h"
+#include "platform/translate_event.h"
+#include "platform/win_defs.h"
+
+namespace plat {
+
+class WindowAccess {
+public:
+    static Window* New() { return new Window(); }
+    static void Delete(Window* w) { delete w; }
+    static void SetSdl(Window* w, SDL_Window* s) { w->sdl_ = s; }
+    static void SetParent(Window* w, Window* p) { w->parent_ = p; }
+    static void SetVisible(Window* w, bool v) { w->visible_ = v; }
+};
+
+namespace {
+
+std::mutex g_postMutex;
+std::deque<Message> g_posted;
+std::deque<Message> g_translated;  // main thread only
+std::set<const Window*> g_windows;   // main thread only
+std::set<Window*> g_needsPaint;      // main thread only
+Window* g_main = nullptr;
+Uint32 g_wakeEvent = 0;
+
+void Wake() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e{};
+    e.type = g_wakeEvent ? g_wakeEvent : static_cast<Uint32>(SDL_USEREVENT);
+    SDL_PushEvent(&e);
+}
+
+bool TakePosted(Message* out) {
+    std::lock_guard<std::mutex> lock(g_postMutex);
+    if (g_posted.empty()) return false;
+    *out = g_posted.front();
+    g_posted.pop_front();
+    return true;
+}
+
+}  // namespace
+
+bool InitVideo(std::string* error) {
+    MarkMainThread();
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    if (!g_wakeEvent) {
+        Uint32 id = SDL_RegisterEvents(1);
+        g_wakeEvent = id == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : id;
+    }
+    return true;
+}
+
+void QuitVideo() {
+    CancelQueuedMessageBoxes();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Window* Window::CreateMain(const std::string& sjisTitle, int clientWidth, int clientHeight, WindowProcedure procedure,
+                           std::string* error) {
+    SDL_Window* sdl = SDL_CreateWindow(SjisToUtf8(sjisTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(1, clientWidth), std::max(1, clientHeight), SDL_WINDOW_HIDDEN);
+    if (!sdl) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    Window* w = WindowAccess::New();
+    WindowAccess::SetSdl(w, sdl);
+    w->procedure_ = std::move(procedure);
+    g_windows.insert(w);
+    if (!g_main) g_main = w;
+    w->Call(WM_CREATE, 0, 0);
+    return w;
+}
+
+Window* Window::CreateChild(Window* parent, WindowProcedure procedure) {
+    Window* w = WindowAccess::New();
+    WindowAccess::SetParent(w, parent);
+    w->procedure_ = std::move(procedure);
+    g_windows.insert(w);
+    w->Call(WM_CREATE, 0, 0);
+    return w;
+}
+
+void Window::Destroy(Window* window) {
+    if (!IsWindow(window)) return;
+    // Children go first, as Windows destroys them with their parent.
+    std::vector<Window*> children;
+    for (const Window* w : g_windows)
+        if (w->parent_ == window) children.push_back(const_cast<Window*>(w));
+    for (Window* c : children) Destroy(c);
+    window->Call(WM_DESTROY, 0, 0);
+    g_windows.erase(window);
+    g_needsPaint.erase(window);
+    if (window->sdl_) SDL_DestroyWindow(window->sdl_);
+    if (g_main == window) g_main = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        for (Message& m : g_posted)
+            if (m.window == window) m.window = nullptr, m.message = WM_NULL;
+    }
+    for (Message& m : g_translated)
+        if (m.window == window) m.window = nullptr, m.message = WM_NULL;
+    WindowAccess::Delete(window);
+}
+
+bool Window::IsWindow(const Window* window) { return window && g_windows.count(window) != 0; }
+
+Window* Window::Main() { return g_main; }
+
+void Window::Show(int command) {
+    if (!sdl_) {
+        visible_ = command != SW_HIDE;
+        return;
+    }
+    switch (command) {
+    case SW_HIDE: SDL_HideWindow(sdl_); visible_ = false; break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED: SDL_MinimizeWindow(sdl_); visible_ = true; break;
+    case SW_SHOWMAXIMIZED: SDL_ShowWindow(sdl_); SDL_MaximizeWindow(sdl_); visible_ = true; break;
+    case SW_RESTORE: SDL_RestoreWindow(sdl_); SDL_ShowWindow(sdl_); visible_ = true; break;
+    default: SDL_ShowWindow(sdl_); visible_ = true; break;
+    }
+}
+
+bool Window::IsMinimized() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MINIMIZED); }
+bool Window::IsMaximized() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MAXIMIZED); }
+
+void Window::SetTitle(const std::string& sjisTitle) {
+    if (sdl_) SDL_SetWindowTitle(sdl_, SjisToUtf8(sjisTitle).c_str());
+}
+
+Rect Window::ClientRect() const {
+    Rect r;
+    if (sdl_) {
+        SDL_GetWindowSize(sdl_, &r.right, &r.bottom);
+    } else {
+        r.right = childRect_.Width();
+        r.bottom = childRect_.Height();
+    }
+    return r;
+}
+
+Rect Window::WindowRect() const {
+    Rect r;
+    if (sdl_) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(sdl_, &x, &y);
+        SDL_GetWindowSize(sdl_, &w, &h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(sdl_, &top, &left, &bottom, &right);
+        r = {x - left, y - top, x + w + right, y + h + bottom};
+    } else if (parent_) {
+        Point origin = parent_->ClientToScreen({childRect_.left, childRect_.top});
+        r = {origin.x, origin.y, origin.x + childRect_.Width(), origin.y + childRect_.Height()};
+    }
+    return r;
+}
+
+void Window::SetClientSize(int width, int height) {
+    if (sdl_)
+        SDL_SetWindowSize(sdl_, std::max(1, width), std::max(1, height));
+    else
+        childRect_.right = childRect_.left + width, childRect_.bottom = childRect_.top + height;
+}
+
+void Window::SetPosition(int x, int y) {
+    if (sdl_) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(sdl_, &top, &left, &bottom, &right);
+        SDL_SetWindowPosition(sdl_, x + left, y + top);
+    } else {
+        Point p = parent_ ? parent_->ScreenToClient({x, y}) : Point{x, y};
+        int w = childRect_.Width(), h = childRect_.Height();
+        childRect_ = {p.x, p.y, p.x + w, p.y + h};
+    }
+}
+
+Point Window::ClientToScreen(Point p) const {
+    if (sdl_) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(sdl_, &x, &y);
+        return {p.x + x, p.y + y};
+    }
+    Point q{p.x + childRect_.left, p.y + childRect_.top};
+    return parent_ ? parent_->ClientToScreen(q) : q;
+}
+
+Point Window::ScreenToClient(Point p) const {
+    Point origin = ClientToScreen({0, 0});
+    return {p.x - origin.x, p.y - origin.y};
+}
+
+void Window::Raise() {
+    if (sdl_) SDL_RaiseWindow(sdl_);
+}
+
+intptr_t Window::Call(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (procedure_) return procedure_(this, message, wParam, lParam);
+    return DefWindowProc(this, message, wParam, lParam);
+}
+
+intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    (void)lParam;
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: if (window) window->Show(SW_MINIMIZE); return 0;
+        case SC_RESTORE: if (window) window->Show(SW_RESTORE); return 0;
+        case SC_MAXIMIZE: if (window) window->Show(SW_SHOWMAXIMIZED); return 0;
+        default: return 0;
+        }
+    case WM_CLOSE: Window::Destroy(window); return 0;
+    default: return 0;
+    }
+}
+
+void PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        g_posted.push_back({window, message, wParam, lParam, TickCount()});
+    }
+    Wake();
+}
+
+intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!Window::IsWindow(window)) return 0;
+    return window->Call(message, wParam, lParam);
+}
+
+bool PeekMessage(Message* out) {
+    ServeQueuedMessageBoxes();
+    if (TakePosted(out)) return true;
+    if (!g_translated.empty()) {
+        *out = g_translated.front();
+        g_translated.pop_front();
+        return true;
+    }
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == g_wakeEvent || e.type == SDL_USEREVENT) {
+                if (TakePosted(out)) return true;
+                continue;
+            }
+            TranslateSdlEvent(e, g_translated);
+            if (!g_translated.empty()) {
+                *out = g_translated.front();
+                g_translated.pop_front();
+                return true;
+            }
+        }
+    }
+    if (TakePosted(out)) return true;
+    if (!g_needsPaint.empty()) {
+        Window* w = *g_needsPaint.begin();
+        g_needsPaint.erase(g_needsPaint.begin());
+        *out = {w, WM_PAINT, 0, 0, TickCount()};
+        return true;
+    }
+    return false;
+}
+
+void WaitMessage(uint32_t timeoutMs) {
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        if (!g_posted.empty()) return;
+    }
+    if (!g_translated.empty() || !g_needsPaint.empty()) return;
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)))) {
+            if (e.type != g_wakeEvent && e.type != SDL_USEREVENT) TranslateSdlEvent(e, g_translated);
+        }
+    } else {
+        Sleep(timeoutMs);
+    }
+}
+
+intptr_t DispatchMessage(const Message& message) {
+    if (message.message == WM_NULL || !message.window) return 0;
+    return SendMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+void InvalidateWindow(Window* window) {
+    if (Window::IsWindow(window)) g_needsPaint.insert(window);
+}
+
+}  // namespace plat
