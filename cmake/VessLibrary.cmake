@@ -20,3 +20,8 @@ function(vess_test_suite name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VESS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;VESS_BINARY_DIR=${PROJECT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# A test-data maker that the sample game builder runs; it lands in bin/.
+function(vess_sample_tool target)
+  set_property(GLOBAL APPEND PROPERTY VESS_SAMPLE_TOOLS ${target})
+endfunction()
