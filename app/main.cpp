@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     g_App.InitPaths();
     if (g_App.InitInstance() == 1) g_App.Run();
     g_App.ExitInstance();
+    // The one write of the user configuration, after everything that may change it has
+    // stopped; a copy that never held the single-instance lock writes nothing.
+    g_App.SaveConfig();
     plat::QuitVideo();
     return 0;
 }

@@ -4,7 +4,9 @@
 
 #include "app/exceptions.h"
 #include "app/get_time.h"
+#include "app/config_keys.h"
 #include "app/str_util.h"
+#include "app/xml_document.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/win_defs.h"
@@ -70,7 +72,9 @@ int CPelmorApp::Run() {
         for (int i = 0; i < 20; ++i) {
             if (!IsAlive()) return 1;
         }
-        plat::Sleep(1);
+        // A scene skip runs as fast as the processor allows.
+        CXMLDocument* config = GetConfigStore();
+        if (!config || config->GetInt(config_keys::kSceneSkip.path, config_keys::kSceneSkip.def) != 1) plat::Sleep(1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/get_time.h"
 #include "app/str_util.h"
+#include "app/xml_document.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
@@ -43,7 +44,11 @@ bool CWinApp::IsAlive() {
     return true;
 }
 
-bool CWinApp::LockInstance(const std::string& name) { return m_InstanceLock.Acquire(name); }
+bool CWinApp::LockInstance(const std::string& name) {
+    if (!m_InstanceLock.Acquire(name)) return false;
+    m_HeldInstanceLock = true;
+    return true;
+}
 
 void CWinApp::UnlockInstance() { m_InstanceLock.Release(); }
 
@@ -65,10 +70,21 @@ void CWinApp::InitPaths() {
     m_SaveDirectory = m_ProgramDirectory + saveName;
     AppendBackslash(m_SaveDirectory);
 
+    // A missing or broken installation record is reported by the install-location check.
+    m_InstallStore = OpenStore(m_SaveDirectory + saveName + "_inst.xml");
+
     m_Title = LoadStringResource(101);
+
+    // A missing or broken user configuration is silent: every setting reads its default.
+    m_ConfigStore = OpenStore(m_SaveDirectory + saveName + ".xml");
+
+    std::string fileInfoPath = m_ProgramDirectory;
+    AppendBackslash(fileInfoPath);
+    fileInfoPath += "FileInfo.xml";
+    m_FileInfoStore = OpenStore(fileInfoPath);
+    if (!m_FileInfoStore->HasRoot()) MessageBox(FormatString("Load Error:\n%s", fileInfoPath.c_str()), MB_OK);
 
     LoadFileInfo();
     m_NoUpdate = m_CommandLine == "NO_UPDATE";
 }
 
-void CWinApp::LoadFileInfo() { m_XmlVersion = 1; }

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/instance_lock.h"
 #include "platform/window.h"
 
+class CXMLDocument;
+
 class CWinApp {
 public:
-    CWinApp() = default;
+    CWinApp();
+    ~CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
@@ -44,7 +48,22 @@ public:
     int GetXmlVersion() const { return m_XmlVersion; }
     bool UsesTickCount() const { return m_UseTickCount; }
 
+    // The three settings documents; null before InitPaths.
+    CXMLDocument* GetInstallStore() const { return m_InstallStore.get(); }
+    CXMLDocument* GetConfigStore() const { return m_ConfigStore.get(); }
+    CXMLDocument* GetFileInfoStore() const { return m_FileInfoStore.get(); }
+    // Copies of the text at a path of the user configuration / the data-version file.
+    std::string GetConfigString(const std::string& path, const std::string& def = "") const;
+    std::string GetFileInfoString(const std::string& path, const std::string& def = "") const;
+    // Writes the user configuration, whole, once at exit. Only a copy that held the
+    // single-instance lock writes it: a second copy must not overwrite the settings of
+    // the one that runs. A failed write is reported; false then.
+    bool SaveConfig();
+
 protected:
+    // A document on `path`, loaded; a file that does not parse is noted on standard error.
+    static std::unique_ptr<CXMLDocument> OpenStore(const std::string& path);
+
     // Adds the warning icon where the caller gave none, then shows the box.
     int ShowBox(const std::string& text, unsigned type, plat::Window* owner);
 
@@ -62,6 +81,11 @@ protected:
     bool m_ScreenSaverWasActive = true;
     int m_XmlVersion = 1;
     bool m_NoUpdate = false;
+    std::unique_ptr<CXMLDocument> m_InstallStore;
+    std::unique_ptr<CXMLDocument> m_ConfigStore;
+    std::unique_ptr<CXMLDocument> m_FileInfoStore;
+    // Set once this process has held the single-instance lock.
+    bool m_HeldInstanceLock = false;
 };
 
 // Adds MB_ICONWARNING when no icon is given and the buttons are OK, OK/Cancel,
