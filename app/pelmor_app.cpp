@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "app/config_keys.h"
 #include "app/exceptions.h"
 #include "app/get_time.h"
-#include "app/config_keys.h"
 #include "app/str_util.h"
 #include "app/xml_document.h"
 #include "platform/clock.h"

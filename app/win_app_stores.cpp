@@ -24,7 +24,10 @@ std::unique_ptr<CXMLDocument> CWinApp::OpenStore(const std::string& path) {
     return store;
 }
 
-void CWinApp::LoadFileInfo() { m_XmlVersion = m_FileInfoStore ? m_FileInfoStore->GetInt(config_keys::kXmlVersion.path, config_keys::kXmlVersion.def) : 1; }
+void CWinApp::LoadFileInfo() {
+    const IntKey& key = config_keys::kXmlVersion;
+    m_XmlVersion = m_FileInfoStore ? m_FileInfoStore->GetInt(key.path, key.def) : key.def;
+}
 
 std::string CWinApp::GetConfigString(const std::string& path, const std::string& def) const {
     return m_ConfigStore ? m_ConfigStore->GetString(path, def) : def;

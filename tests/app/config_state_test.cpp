@@ -132,7 +132,7 @@ TEST_F(ConfigStateTest, ResetsTouchOnlyTheirCellsAndWriteNothing) {
     }
     expected.VoiceClickEnd = 0;
     EXPECT_EQ(Cells(s), Cells(expected));
-    // Kept by both: 14, 42-49 apart from those named, and the unused cells.
+    // Cells that neither reset owns keep their values.
     EXPECT_EQ(Cells(s)[14], before[14]);
     EXPECT_EQ(Cells(s)[43], before[43]);
     EXPECT_EQ(Cells(s)[46], before[46]);
