@@ -52,13 +52,20 @@ inline void AlphaBlendRow(uint8_t* d, const uint8_t* s, int n, unsigned opacity)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i opacityLanes = _mm_set1_epi16(static_cast<short>(opacity));
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(layer_access::kAlphaMask));
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load4(s + 4 * i);
+        // Four transparent source pixels (common around a sprite's figure) leave the
+        // target as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alphaMask), zero)) == 0xFFFF) continue;
         const __m128i dv = Load4(d + 4 * i);
         const __m128i sLo = _mm_unpacklo_epi8(sv, zero), sHi = _mm_unpackhi_epi8(sv, zero);
         const __m128i dLo = _mm_unpacklo_epi8(dv, zero), dHi = _mm_unpackhi_epi8(dv, zero);
-        const __m128i eLo = MulDiv255x8(SpreadAlpha(sLo), opacityLanes);
-        const __m128i eHi = MulDiv255x8(SpreadAlpha(sHi), opacityLanes);
+        __m128i eLo = SpreadAlpha(sLo), eHi = SpreadAlpha(sHi);
+        if (opacity != 255) {
+            eLo = MulDiv255x8(eLo, opacityLanes);
+            eHi = MulDiv255x8(eHi, opacityLanes);
+        }
         const __m128i rLo = Mix8(sLo, dLo, eLo, _mm_sub_epi16(full, eLo));
         const __m128i rHi = Mix8(sHi, dHi, eHi, _mm_sub_epi16(full, eHi));
         Store4(d + 4 * i, KeepAlpha(_mm_packus_epi16(rLo, rHi), dv));
