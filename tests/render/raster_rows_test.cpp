@@ -81,6 +81,8 @@ TEST(RasterRows, BlocksOfPixelsGiveThePerPixelFormula) {
                 FillRandom(*target, 10 + w);
                 FillRandom(*source, 20 + w);
                 FillRandom(*second, 30 + w);
+                // A run of transparent source pixels at the start of row 1.
+                for (int i = x + 1; i < x + 5; ++i) SetPixelAt(*source, i, 1, PixelAt(*source, i, 1) & 0x00FFFFFFu);
                 std::vector<uint32_t> expected = Pixels(*target);
                 for (int j = 0; j < 4; ++j) {
                     for (int i = x; i < x + w; ++i) {
