@@ -152,3 +152,22 @@ constexpr unsigned VK_F9 = 0x78;
 constexpr unsigned VK_F10 = 0x79;
 constexpr unsigned VK_F11 = 0x7A;
 constexpr unsigned VK_F12 = 0x7B;
+
+// The geometry header of a device-independent bitmap (40 bytes, as bitmap files store it).
+// A positive height means the rows are stored bottom-up.
+constexpr uint32_t BI_RGB = 0;
+
+struct BITMAPINFOHEADER {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes in bitmap files");

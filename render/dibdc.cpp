@@ -1,0 +1,5 @@
+#include "render/dibdc.h"
+
+void CDIBDC::Create(int width, int height) {
+    CreatePixels(width, height, "CDIBDC::Create : DIBセクションの取得に失敗しました");
+}

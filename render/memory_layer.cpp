@@ -1,0 +1,34 @@
+#include "render/memory_layer.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "app/exceptions.h"
+
+void CMemoryLayer::Destroy() { m_Bits.reset(); }
+
+int CMemoryLayer::GetPixelOffset(int x, int y) {
+    const int stride = m_InfoHeader.biWidth * 4;
+    return (m_InfoHeader.biHeight - 1 - y) * stride + 4 * x;
+}
+
+int CMemoryLayer::GetPitch() { return -(m_InfoHeader.biWidth * 4); }
+
+uint8_t* CMemoryLayer::GetBits() { return reinterpret_cast<uint8_t*>(m_Bits.get()); }
+
+void CMemoryLayer::SetSize(int width, int height) {
+    Destroy();
+    Create(width, height);
+    ILayer::SetSize(width, height);
+}
+
+void CMemoryLayer::CreatePixels(int width, int height, const char* failureText) {
+    ILayer::Create(width, height);
+    m_Bits.reset();
+    const int64_t bytes = int64_t{width} * height * 4;
+    if (width < 0 || height < 0 || bytes > std::numeric_limits<int32_t>::max()) throw CExecException(failureText);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    m_Bits.reset(new (std::nothrow) uint32_t[pixels]());
+    if (!m_Bits) throw CExecException(failureText);
+}
