@@ -75,8 +75,3 @@ void CAppEvent::Pump(IAppEventHost& host) {
     }
 }
 
-namespace {
-IAppEventHost* g_host = nullptr;
-}
-
-void SetAppEventHost(IAppEventHost* host) { g_host = host; }

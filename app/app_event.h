@@ -59,4 +59,6 @@ private:
 
 // The host that reaches the program's real main window, hub and document.
 IAppEventHost& GetAppEventHost();
-void SetAppEventHost(IAppEventHost* host);
+// Serves the document's event word, when the document has one, with the real host.
+// Every wait loop of the program calls it.
+void ServeAppEvents();

@@ -5,12 +5,6 @@
 #include "app/get_time.h"
 #include "app/render_control.h"
 
-namespace {
-IRenderControl* g_renderControl = nullptr;
-}
-
-void SetRenderControl(IRenderControl* control) { g_renderControl = control; }
-IRenderControl* GetRenderControl() { return g_renderControl; }
 
 void CAppTask::AddList(const std::vector<IAppTask*>& tasks) {
     CCriticalSectionLock lock(&m_Lock);

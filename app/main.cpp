@@ -1,9 +1,13 @@
 // The program's entry: set up the platform, then path and settings set-up, start-up,
 // the main loop and exit of the application object.
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "app/pelmor_app.h"
 #include "platform/message_box.h"
+#include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 
@@ -13,6 +17,11 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
+    // Data files are named relative to the program's folder, as the game expects to be
+    // started there.
+    std::string program = plat::ProgramFile();
+    if (size_t slash = program.find_last_of('/'); slash != std::string::npos && slash > 0)
+        if (chdir(program.substr(0, slash).c_str()) != 0) std::perror("chdir");
     std::string error;
     if (!plat::InitVideo(&error)) {
         g_App.MessageBox(std::string("画面の初期化に失敗しました。\n") + plat::Utf8ToSjis(error), 0x10);

@@ -6,7 +6,11 @@
 #include "app/exceptions.h"
 #include "app/get_time.h"
 #include "app/str_util.h"
+#include "app/input.h"
+#include "app/pelmor_view.h"
 #include "app/xml_document.h"
+#include "platform/accelerator.h"
+#include "platform/ime.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/win_defs.h"
@@ -22,12 +26,27 @@ int CPelmorApp::MessageBox(const std::string& text, unsigned type) {
 }
 
 bool CPelmorApp::PumpMessages() {
+    CPelmorView* view = FindView();
+    HWND hwnd = view ? view->GetHandle() : nullptr;
+    const plat::AcceleratorTable* accelerators = view ? view->GetAccelerators() : nullptr;
     plat::Message msg;
     while (plat::PeekMessage(&msg)) {
-        plat::DispatchMessage(msg);
-        if (msg.message == WM_PAINT) break;
+        if (msg.message == WM_PAINT) {
+            plat::DispatchMessage(msg);
+            break;
+        }
+        if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
+            // Keys with Alt act only through the accelerators, never on the window itself.
+            plat::TranslateAccelerator(hwnd, accelerators, msg);
+            break;
+        }
+        if (!plat::TranslateAccelerator(hwnd, accelerators, msg)) plat::DispatchMessage(msg);
+        // A message may have ended the window (and the view with it).
+        view = FindView();
+        if (!view) break;
     }
-    return plat::Window::Main() != nullptr;
+    view = FindView();
+    return !(view && view->GetStatus() && (*view->GetStatus() & CPelmorView::kClosing));
 }
 
 int CPelmorApp::InitInstance() {
@@ -55,6 +74,14 @@ int CPelmorApp::InitSteps() {
     m_TaskList = new (std::nothrow) CAppTask();
     if (!m_TaskList) throw CExecException("アプリケーションタスクリストの構築に失敗しました");
 
+    CPelmorView* view = GetView();
+    view->Create();
+
+    GetInput()->Create(view->GetHandle());
+
+    // Text entry stays off until a field asks for it.
+    plat::ImeEnable(false);
+
     m_StopEvent.Create(true, false);
     m_TaskThreadRunning = m_TaskThread.Start([this] { return TaskThread(); });
     return 1;
@@ -79,11 +106,17 @@ int CPelmorApp::Run() {
 }
 
 int CPelmorApp::ExitInstance() {
+    if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
     if (m_TaskThreadRunning) {
         m_StopEvent.Handle()->Set();
         m_TaskThread.Join();
         m_TaskThreadRunning = false;
     }
+    if (CPelmorView* view = FindView()) {
+        view->Release();
+        DeleteView();
+    }
+    CInput::Release();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/critical_section.h"
+#include "platform/window.h"
 
 class IRenderControl {
 public:
@@ -14,6 +15,20 @@ public:
     virtual void RedrawNow() = 0;
 };
 
+// Where the renderer placed the picture inside the client area, for the full-screen
+// menu band.
+class IPictureGeometry {
+public:
+    virtual ~IPictureGeometry() = default;
+    // The picture's rectangle in client coordinates (offsets may be negative).
+    virtual plat::Rect GetPictureRect() = 0;
+    // Width of the display that the renderer holds.
+    virtual int GetDisplayWidth() = 0;
+};
+
 void SetRenderControl(IRenderControl* control);
 // Null while no render control exists.
 IRenderControl* GetRenderControl();
+void SetPictureGeometry(IPictureGeometry* geometry);
+// Null while the renderer has not registered.
+IPictureGeometry* GetPictureGeometry();

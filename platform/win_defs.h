@@ -32,6 +32,7 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
@@ -152,6 +153,109 @@ constexpr unsigned VK_F9 = 0x78;
 constexpr unsigned VK_F10 = 0x79;
 constexpr unsigned VK_F11 = 0x7A;
 constexpr unsigned VK_F12 = 0x7B;
+constexpr unsigned VK_LSHIFT = 0xA0;
+constexpr unsigned VK_RSHIFT = 0xA1;
+constexpr unsigned VK_LCONTROL = 0xA2;
+constexpr unsigned VK_RCONTROL = 0xA3;
+constexpr unsigned VK_LMENU = 0xA4;
+constexpr unsigned VK_RMENU = 0xA5;
+
+// Mouse-key flags of mouse messages.
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+constexpr unsigned MK_MBUTTON = 0x0010;
+constexpr int WHEEL_DELTA = 120;
+
+// Hit-test codes (WM_SETCURSOR, WM_NCHITTEST).
+constexpr unsigned HTCAPTION = 2;
+constexpr unsigned HTCLIENT = 1;
+constexpr unsigned HTSYSMENU = 3;
+constexpr unsigned HTMENU = 5;
+constexpr unsigned HTLEFT = 10;
+constexpr unsigned HTRIGHT = 11;
+constexpr unsigned HTTOP = 12;
+constexpr unsigned HTTOPLEFT = 13;
+constexpr unsigned HTTOPRIGHT = 14;
+constexpr unsigned HTBOTTOM = 15;
+constexpr unsigned HTBOTTOMLEFT = 16;
+constexpr unsigned HTBOTTOMRIGHT = 17;
+
+// Menu item flags and states.
+constexpr unsigned MF_BYCOMMAND = 0x0000;
+constexpr unsigned MF_ENABLED = 0x0000;
+constexpr unsigned MF_UNCHECKED = 0x0000;
+constexpr unsigned MF_GRAYED = 0x0001;
+constexpr unsigned MF_DISABLED = 0x0002;
+constexpr unsigned MF_CHECKED = 0x0008;
+constexpr unsigned MF_POPUP = 0x0010;
+constexpr unsigned MF_SEPARATOR = 0x0800;
+constexpr unsigned MF_BYPOSITION = 0x0400;
+constexpr unsigned kMenuItemMissing = 0xFFFFFFFFu;
+
+// Accelerator flags.
+constexpr unsigned FVIRTKEY = 0x01;
+constexpr unsigned FSHIFT = 0x04;
+constexpr unsigned FCONTROL = 0x08;
+constexpr unsigned FALT = 0x10;
+
+// Touch input flags.
+constexpr unsigned TOUCHEVENTF_MOVE = 0x0001;
+constexpr unsigned TOUCHEVENTF_DOWN = 0x0002;
+constexpr unsigned TOUCHEVENTF_UP = 0x0004;
+
+// IME composition parts and notifications.
+constexpr unsigned GCS_COMPSTR = 0x0008;
+constexpr unsigned GCS_COMPCLAUSE = 0x0020;
+constexpr unsigned GCS_CURSORPOS = 0x0080;
+constexpr unsigned GCS_DELTASTART = 0x0100;
+constexpr unsigned GCS_RESULTSTR = 0x0800;
+constexpr unsigned GCS_RESULTCLAUSE = 0x1000;
+constexpr unsigned IMN_SETOPENSTATUS = 0x0008;
+constexpr unsigned NI_COMPOSITIONSTR = 0x0015;
+constexpr unsigned CPS_CANCEL = 0x0004;
+constexpr unsigned IME_SMODE_PHRASEPREDICT = 0x0008;
+
+// System metrics and window placement.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CYMENU = 15;
+constexpr unsigned SWP_NOSIZE = 0x0001;
+constexpr unsigned SWP_NOMOVE = 0x0002;
+constexpr unsigned SWP_NOZORDER = 0x0004;
+constexpr unsigned SWP_NOACTIVATE = 0x0010;
+constexpr unsigned SWP_SHOWWINDOW = 0x0040;
+constexpr unsigned SWP_HIDEWINDOW = 0x0080;
+
+// Window styles.
+constexpr uint32_t WS_POPUP = 0x80000000u;
+constexpr uint32_t WS_VISIBLE = 0x10000000u;
+constexpr uint32_t WS_MINIMIZE = 0x20000000u;
+constexpr uint32_t WS_CAPTION = 0x00C00000u;
+constexpr uint32_t WS_BORDER = 0x00800000u;
+constexpr uint32_t WS_DLGFRAME = 0x00400000u;
+constexpr uint32_t WS_SYSMENU = 0x00080000u;
+constexpr uint32_t WS_THICKFRAME = 0x00040000u;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000u;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000u;
+constexpr uint32_t WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000u;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_USERDATA = -21;
+
+// Low and high words of message parameters.
+constexpr unsigned LOWORD(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
+constexpr unsigned HIWORD(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+constexpr intptr_t MAKELPARAM(int lo, int hi) {
+    return static_cast<intptr_t>(static_cast<uint32_t>((static_cast<uint32_t>(lo) & 0xFFFF) | (static_cast<uint32_t>(hi) << 16)));
+}
+// Signed coordinates packed in a message parameter.
+constexpr int GET_X_LPARAM(intptr_t l) { return static_cast<int16_t>(l & 0xFFFF); }
+constexpr int GET_Y_LPARAM(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
+constexpr int GET_WHEEL_DELTA_WPARAM(uintptr_t w) { return static_cast<int16_t>((w >> 16) & 0xFFFF); }
+
 
 // The geometry header of a device-independent bitmap (40 bytes, as bitmap files store it).
 // A positive height means the rows are stored bottom-up.

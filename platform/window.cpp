@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/screen.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "platform/translate_event.h"
@@ -30,7 +31,7 @@ namespace {
 std::mutex g_postMutex;
 std::deque<Message> g_posted;
 std::deque<Message> g_translated;  // main thread only
-std::set<const Window*> g_windows;   // main thread only
+std::vector<const Window*> g_windows;  // main thread only, in creation order
 std::set<Window*> g_needsPaint;      // main thread only
 Window* g_main = nullptr;
 Uint32 g_wakeEvent = 0;
@@ -57,6 +58,9 @@ bool InitVideo(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Touches arrive as touch messages only; the game tells taps from clicks itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -84,7 +88,7 @@ Window* Window::CreateMain(const std::string& sjisTitle, int clientWidth, int cl
     Window* w = WindowAccess::New();
     WindowAccess::SetSdl(w, sdl);
     w->procedure_ = std::move(procedure);
-    g_windows.insert(w);
+    g_windows.push_back(w);
     if (!g_main) g_main = w;
     w->Call(WM_CREATE, 0, 0);
     return w;
@@ -94,7 +98,7 @@ Window* Window::CreateChild(Window* parent, WindowProcedure procedure) {
     Window* w = WindowAccess::New();
     WindowAccess::SetParent(w, parent);
     w->procedure_ = std::move(procedure);
-    g_windows.insert(w);
+    g_windows.push_back(w);
     w->Call(WM_CREATE, 0, 0);
     return w;
 }
@@ -102,12 +106,9 @@ Window* Window::CreateChild(Window* parent, WindowProcedure procedure) {
 void Window::Destroy(Window* window) {
     if (!IsWindow(window)) return;
     // Children go first, as Windows destroys them with their parent.
-    std::vector<Window*> children;
-    for (const Window* w : g_windows)
-        if (w->parent_ == window) children.push_back(const_cast<Window*>(w));
-    for (Window* c : children) Destroy(c);
+    for (Window* c : Children(window)) Destroy(c);
     window->Call(WM_DESTROY, 0, 0);
-    g_windows.erase(window);
+    g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
     g_needsPaint.erase(window);
     if (window->sdl_) SDL_DestroyWindow(window->sdl_);
     if (g_main == window) g_main = nullptr;
@@ -121,13 +122,23 @@ void Window::Destroy(Window* window) {
     WindowAccess::Delete(window);
 }
 
-bool Window::IsWindow(const Window* window) { return window && g_windows.count(window) != 0; }
+bool Window::IsWindow(const Window* window) {
+    return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
+}
+
+std::vector<Window*> Window::Children(const Window* parent) {
+    std::vector<Window*> out;
+    for (const Window* w : g_windows)
+        if (w->parent_ == parent) out.push_back(const_cast<Window*>(w));
+    return out;
+}
 
 Window* Window::Main() { return g_main; }
 
 void Window::Show(int command) {
     if (!sdl_) {
         visible_ = command != SW_HIDE;
+        if (Screen* screen = Screen::Get()) screen->RequestPresent();
         return;
     }
     switch (command) {
@@ -147,10 +158,30 @@ void Window::SetTitle(const std::string& sjisTitle) {
     if (sdl_) SDL_SetWindowTitle(sdl_, SjisToUtf8(sjisTitle).c_str());
 }
 
+int MenuBandHeight() { return 20; }
+
+int Window::MenuBandHeight() const { return sdl_ && menu_ ? plat::MenuBandHeight() : 0; }
+
+bool Window::IsFullScreen() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_FULLSCREEN); }
+
+void Window::SetMenu(Menu* menu) {
+    if (menu == menu_) return;
+    if (!sdl_) {
+        menu_ = menu;
+        return;
+    }
+    Rect client = ClientRect();
+    menu_ = menu;
+    // Keep the client area's size: the band lies outside it.
+    if (!IsFullScreen()) SDL_SetWindowSize(sdl_, std::max(1, client.Width()), std::max(1, client.Height() + MenuBandHeight()));
+    InvalidateWindow(this);
+}
+
 Rect Window::ClientRect() const {
     Rect r;
     if (sdl_) {
         SDL_GetWindowSize(sdl_, &r.right, &r.bottom);
+        r.bottom = std::max(0, r.bottom - MenuBandHeight());
     } else {
         r.right = childRect_.Width();
         r.bottom = childRect_.Height();
@@ -176,7 +207,7 @@ Rect Window::WindowRect() const {
 
 void Window::SetClientSize(int width, int height) {
     if (sdl_)
-        SDL_SetWindowSize(sdl_, std::max(1, width), std::max(1, height));
+        SDL_SetWindowSize(sdl_, std::max(1, width), std::max(1, height + MenuBandHeight()));
     else
         childRect_.right = childRect_.left + width, childRect_.bottom = childRect_.top + height;
 }
@@ -190,6 +221,7 @@ void Window::SetPosition(int x, int y) {
         Point p = parent_ ? parent_->ScreenToClient({x, y}) : Point{x, y};
         int w = childRect_.Width(), h = childRect_.Height();
         childRect_ = {p.x, p.y, p.x + w, p.y + h};
+        if (Screen* screen = Screen::Get()) screen->RequestPresent();
     }
 }
 
@@ -197,7 +229,7 @@ Point Window::ClientToScreen(Point p) const {
     if (sdl_) {
         int x = 0, y = 0;
         SDL_GetWindowPosition(sdl_, &x, &y);
-        return {p.x + x, p.y + y};
+        return {p.x + x, p.y + y + MenuBandHeight()};
     }
     Point q{p.x + childRect_.left, p.y + childRect_.top};
     return parent_ ? parent_->ClientToScreen(q) : q;
@@ -210,6 +242,29 @@ Point Window::ScreenToClient(Point p) const {
 
 void Window::Raise() {
     if (sdl_) SDL_RaiseWindow(sdl_);
+}
+
+void Window::SetInputFocus() {
+    if (sdl_) SDL_SetWindowInputFocus(sdl_);
+}
+
+void Window::SetAlwaysOnTop(bool onTop) {
+    if (sdl_) SDL_SetWindowAlwaysOnTop(sdl_, onTop ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::SetIcon(const uint32_t* pixels, int width, int height) {
+    if (!sdl_ || !pixels) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(sdl_, s);
+    SDL_FreeSurface(s);
+}
+
+void Window::FrameSizes(int* left, int* top, int* right, int* bottom) const {
+    int t = 0, l = 0, b = 0, r = 0;
+    if (sdl_ && SDL_GetWindowBordersSize(sdl_, &t, &l, &b, &r) != 0) t = l = b = r = 0;
+    *left = l, *top = t, *right = r, *bottom = b;
 }
 
 intptr_t Window::Call(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -270,6 +325,8 @@ bool PeekMessage(Message* out) {
         }
     }
     if (TakePosted(out)) return true;
+    // The queue is empty: show what waits to be shown before painting.
+    if (Screen* screen = Screen::Get()) screen->PresentIfNeeded();
     if (!g_needsPaint.empty()) {
         Window* w = *g_needsPaint.begin();
         g_needsPaint.erase(g_needsPaint.begin());

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/menu.h"
 
 struct SDL_Window;
 
@@ -51,6 +54,8 @@ public:
     static bool IsWindow(const Window* window);
 
     static Window* Main();
+    // The child windows of a window, in creation order.
+    static std::vector<Window*> Children(const Window* parent);
 
     SDL_Window* Sdl() const { return sdl_; }
     Window* Parent() const { return parent_; }
@@ -73,8 +78,28 @@ public:
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
     void Raise();
+    void SetInputFocus();
+    void SetAlwaysOnTop(bool onTop);
+    // Sets the window's icon from 0xAARRGGBB pixels, top row first.
+    void SetIcon(const uint32_t* pixels, int width, int height);
+    // Sizes of the system's frame around the client area (0 where the system has none).
+    void FrameSizes(int* left, int* top, int* right, int* bottom) const;
 
     intptr_t Call(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // A window with a menu shows it as a band: above the client area for the main window
+    // (the SDL window grows by the band, as a Win32 menu bar lies outside the client
+    // area), over the window's own rectangle for a child. The window does not own it.
+    void SetMenu(Menu* menu);
+    Menu* GetMenu() const { return menu_; }
+    // Height of the band above the client area (0 without a menu).
+    int MenuBandHeight() const;
+    // Whether the SDL window is in a full-screen state (desktop or exclusive).
+    bool IsFullScreen() const;
+
+    // Child windows only: placement in the parent's client coordinates.
+    Rect ChildRect() const { return childRect_; }
+    void SetChildRect(const Rect& r) { childRect_ = r; }
 
 private:
     Window() = default;
@@ -86,6 +111,7 @@ private:
     intptr_t userData_ = 0;
     bool visible_ = false;
     Rect childRect_;  // for child windows, in the parent's client coordinates
+    Menu* menu_ = nullptr;
 
     friend class WindowAccess;
 };
@@ -105,6 +131,9 @@ void WaitMessage(uint32_t timeoutMs);
 intptr_t DispatchMessage(const Message& message);
 // Marks the window for a WM_PAINT once the queue is empty.
 void InvalidateWindow(Window* window);
+
+// Height of a menu band in pixels (the system metric of a menu bar).
+int MenuBandHeight();
 
 // Starts SDL's video and event services on the main thread. False (with SDL's reason)
 // when no video driver can be started.

@@ -1,0 +1,76 @@
+// Japanese text entry for the save comment: a hook that follows the input method's
+// composition, and the record through which the caller receives the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/critical_section.h"
+#include "app/win_hook.h"
+
+class CSpriteLayer;
+
+// The edit record that the caller fills and keeps alive during entry.
+struct IME_EDIT {
+    int32_t fontWidth = 0;
+    int32_t fontHeight = 0;
+    int32_t cellWidth = 0;    // pixels of a double-byte character; a single byte takes half
+    int32_t unused1 = 0;
+    int32_t glyphFlags = 0;
+    uint32_t textColor = 0;
+    uint32_t backColor = 0;   // also the glyph's edge colour
+    uint32_t clauseTextColor = 0;
+    uint32_t clauseBackColor = 0;
+    int32_t unused2 = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t maxLength = 0;    // bytes
+    char* buffer = nullptr;   // the caller's text buffer
+    int32_t bufferSize = 0;
+    CSpriteLayer* target = nullptr;
+};
+
+// Length in bytes of the longest prefix of at most n bytes that ends on a character
+// boundary. n = -1: the text's length with its NUL; a negative n gives 0; a NUL ends the walk.
+int GetSjisPrefixLength(const char* text, int n);
+
+class CIme : public IWinHook {
+public:
+    static constexpr int kTextSize = 1024;
+    static constexpr int kClauses = 1024;
+
+    ~CIme() override;
+
+    // Adds the hook to the window's chain; answers 1.
+    int Create(HWND hwnd);
+    intptr_t OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    void BeginInput(IME_EDIT* edit);
+    void EndInput();
+
+    // 0 nothing yet, 1 text received, 2 finished.
+    int GetState();
+    bool IsComposing();
+    bool IsActive() const { return m_Active; }
+    // A copy of the composition text (Shift-JIS).
+    std::string GetCompositionText();
+    std::vector<int32_t> GetClauses();
+    int GetCursor();
+    bool IsConverting();
+
+private:
+    void PumpUntilInputReleased();
+
+    HWND m_hWnd = nullptr;
+    bool m_Active = false;
+    bool m_Composing = false;
+    bool m_Converting = false;
+    int m_State = 0;
+    char m_Text[kTextSize] = {};
+    int32_t m_Clauses[kClauses];
+    int m_Cursor = 0;
+    IME_EDIT* m_Edit = nullptr;
+    CCriticalSection m_Lock;
+    bool m_Hooked = false;
+};

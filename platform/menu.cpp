@@ -1,0 +1,42 @@
+#include "platform/menu.h"
+
+#include "platform/win_defs.h"
+
+namespace plat {
+namespace {
+
+MenuItem* FindIn(std::vector<MenuItem>& items, unsigned id) {
+    for (MenuItem& item : items) {
+        if (!item.separator && item.popup.empty() && item.id == id) return &item;
+        if (MenuItem* found = FindIn(item.popup, id)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MenuItem* Menu::Find(unsigned id) { return FindIn(items, id); }
+const MenuItem* Menu::Find(unsigned id) const { return const_cast<Menu*>(this)->Find(id); }
+
+unsigned GetMenuState(const Menu* menu, unsigned id) {
+    const MenuItem* item = menu ? menu->Find(id) : nullptr;
+    return item ? item->state : kMenuItemMissing;
+}
+
+unsigned EnableMenuItem(Menu* menu, unsigned id, unsigned enable) {
+    MenuItem* item = menu ? menu->Find(id) : nullptr;
+    if (!item) return kMenuItemMissing;
+    unsigned previous = item->state & (MF_GRAYED | MF_DISABLED);
+    item->state = (item->state & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+unsigned CheckMenuItem(Menu* menu, unsigned id, unsigned check) {
+    MenuItem* item = menu ? menu->Find(id) : nullptr;
+    if (!item) return kMenuItemMissing;
+    unsigned previous = item->state & MF_CHECKED;
+    item->state = (item->state & ~MF_CHECKED) | (check & MF_CHECKED);
+    return previous;
+}
+
+}  // namespace plat
