@@ -152,3 +152,15 @@ constexpr unsigned VK_F9 = 0x78;
 constexpr unsigned VK_F10 = 0x79;
 constexpr unsigned VK_F11 = 0x7A;
 constexpr unsigned VK_F12 = 0x7B;
+
+// File creation dispositions, seek origins and the failure values of size and position.
+constexpr uint32_t CREATE_NEW = 1;
+constexpr uint32_t CREATE_ALWAYS = 2;
+constexpr uint32_t OPEN_EXISTING = 3;
+constexpr uint32_t OPEN_ALWAYS = 4;
+constexpr uint32_t TRUNCATE_EXISTING = 5;
+constexpr uint32_t FILE_BEGIN = 0;
+constexpr uint32_t FILE_CURRENT = 1;
+constexpr uint32_t FILE_END = 2;
+constexpr uint32_t INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr uint32_t INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
