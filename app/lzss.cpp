@@ -19,36 +19,49 @@ size_t LzssDecode(const uint8_t* input, size_t inputSize, uint8_t* output, size_
     const uint8_t* in = input;
     const uint8_t* const end = input + inputSize;
     size_t out = 0;
-    unsigned flags = 0;
     while (in < end && out < outputSize) {
-        flags >>= 1;
-        if (!(flags & 0x100)) {
-            flags = *in++ | 0xFF00u;
-            if (in == end) break;
-        }
-        if (flags & 1) {
-            output[out++] = *in++;
+        unsigned flags = *in++;
+        // Eight literals in a row, common in data that packs poorly: one copy.
+        if (flags == 0xFF && end - in >= 8 && outputSize - out >= 8) {
+            std::memcpy(output + out, in, 8);
+            in += 8;
+            out += 8;
             continue;
         }
-        if (end - in < 2) break;  // a reference cut in half: the stream is damaged
-        unsigned b0 = in[0];
-        unsigned b1 = in[1];
-        in += 2;
-        size_t position = b0 | ((b1 & 0xF0u) << 4);
-        size_t length = (b1 & 0x0Fu) + 3;
-        size_t distance = ((kRingStart + out) - position) & kRingMask;
-        if (distance == 0) distance = kRingSize;
-        if (length > outputSize - out) length = outputSize - out;
-        if (distance <= out && distance >= length) {
-            // Whole source in earlier output and no overlap with this copy.
-            std::memcpy(output + out, output + out - distance, length);
-            out += length;
-            continue;
+        for (int item = 0; item < 8; ++item, flags >>= 1) {
+            if (in == end || out == outputSize) goto done;
+            if (flags & 1) {
+                output[out++] = *in++;
+                continue;
+            }
+            if (end - in < 2) goto done;  // a reference cut in half: the stream is damaged
+            unsigned b0 = in[0];
+            unsigned b1 = in[1];
+            in += 2;
+            size_t position = b0 | ((b1 & 0xF0u) << 4);
+            size_t length = (b1 & 0x0Fu) + 3;
+            size_t distance = ((kRingStart + out) - position) & kRingMask;
+            if (distance == 0) distance = kRingSize;
+            if (distance <= out && distance >= 18 && outputSize - out >= 18) {
+                // A fixed-size copy is cheaper than one of the exact length; the bytes
+                // past the length are overwritten by what follows, or zero-filled.
+                std::memcpy(output + out, output + out - distance, 18);
+                out += length;
+                continue;
+            }
+            if (length > outputSize - out) length = outputSize - out;
+            if (distance <= out && distance >= length) {
+                // Whole source in earlier output and no overlap with this copy.
+                std::memcpy(output + out, output + out - distance, length);
+                out += length;
+                continue;
+            }
+            // Byte by byte: the copy may repeat bytes it has just written, or reach back
+            // into the ring's initial zeros.
+            for (size_t k = 0; k < length; ++k, ++out) output[out] = distance <= out ? output[out - distance] : 0;
         }
-        // Byte by byte: the copy may repeat bytes it has just written, or reach back
-        // into the ring's initial zeros.
-        for (size_t k = 0; k < length; ++k, ++out) output[out] = distance <= out ? output[out - distance] : 0;
     }
+done:
     if (out < outputSize) std::memset(output + out, 0, outputSize - out);
     return out;
 }

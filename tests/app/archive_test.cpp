@@ -318,8 +318,11 @@ TEST_F(ArchiveTest, StreamingReadersReadMembersThroughADuplicateAtTell) {
 TEST_F(ArchiveTest, SetsOnSeveralThreadsReadTheSharedUpdateArchive) {
     std::vector<std::pair<std::string, std::string>> updates, data;
     for (int i = 0; i < 6; ++i) {
-        updates.push_back({"U" + std::to_string(i), std::string(3000 + i * 500, static_cast<char>('a' + i))});
-        data.push_back({"D" + std::to_string(i), std::string(2000 + i * 700, static_cast<char>('A' + i)) + "tail"});
+        std::string number = std::to_string(i);
+        std::string text(2000 + i * 700, static_cast<char>('A' + i));
+        text.append("tail");
+        updates.push_back({std::string("U").append(number), std::string(3000 + i * 500, static_cast<char>('a' + i))});
+        data.push_back({std::string("D").append(number), text});
     }
     Pack("update.arc", updates);
     Pack("data.arc", data, Packing::Lzss);

@@ -112,8 +112,9 @@ std::vector<uint8_t> EncodeIndex(const std::vector<Entry>& entries) {
 std::vector<uint8_t> AssembleArchive(const std::vector<Entry>& entries, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> index = EncodeIndex(entries);
     uint32_t n = static_cast<uint32_t>(index.size());
-    std::vector<uint8_t> archive = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                                    static_cast<uint8_t>(n >> 24)};
+    std::vector<uint8_t> archive;
+    archive.reserve(4 + index.size() + data.size());
+    for (int shift = 0; shift < 32; shift += 8) archive.push_back(static_cast<uint8_t>(n >> shift));
     archive.insert(archive.end(), index.begin(), index.end());
     archive.insert(archive.end(), data.begin(), data.end());
     return archive;
