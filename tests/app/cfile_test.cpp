@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/file.h"
+#include "platform/path.h"
+#include "platform/sync.h"
 #include "platform/win_defs.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,4 +134,32 @@ TEST(CFileTest, OtherDispositionsWriteInPlace) {
     ASSERT_TRUE(file.Close());
     EXPECT_EQ(dir.Read("thm001"), "");
     EXPECT_FALSE(file.OpenWrite(name, 99));
+}
+
+TEST(CFileTest, ABusyFileIsTriedTenTimesThenTheOpenFails) {
+    // A program that is running cannot be opened for writing: the open is tried again
+    // ten times, 10 ms apart, and then fails.
+    TempDir dir;
+    std::filesystem::copy_file("/bin/sleep", dir.File("busy"));
+    std::string busy = dir.File("busy");
+    char* argv[] = {busy.data(), const_cast<char*>("10"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, busy.c_str(), nullptr, nullptr, argv, environ), 0);
+    bool running = false;
+    for (int i = 0; i < 200 && !running; ++i) {
+        int fd = open(busy.c_str(), O_WRONLY | O_CLOEXEC);
+        running = fd < 0 && errno == ETXTBSY;
+        if (fd >= 0) close(fd);
+        if (!running) plat::Sleep(10);
+    }
+    CFile file;
+    auto start = std::chrono::steady_clock::now();
+    bool opened = running && file.OpenWrite(dir.WindowsPath() + "busy", OPEN_EXISTING);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(file.GetLastError(), ETXTBSY);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(90));
 }
