@@ -25,26 +25,28 @@ int CArchiveManager::Open(const std::string& list, bool encode, bool throwOnErro
     }
     m_Names.insert(m_Names.begin(), names.begin(), names.end());
 
-    // The archives of this list are searched before those of an earlier one.
+    // The archives that open join the set, whatever stops the loop, before those of an
+    // earlier list.
     std::vector<std::unique_ptr<CArchiveFile>> opened;
-    int result = 1;
+    auto keepOpened = [&] {
+        m_Archives.insert(m_Archives.begin(), std::make_move_iterator(opened.begin()), std::make_move_iterator(opened.end()));
+    };
     for (const std::string& name : names) {
         auto archive = std::make_unique<CArchiveFile>();
         try {
             if (archive->OpenArchive(name, encode, throwOnError)) opened.push_back(std::move(archive));
         } catch (const CString& text) {
+            keepOpened();
             IArchiveHost* host = GetArchiveHost();
             g_App.MessageBox(host ? host->FormatError(text) : std::string(text), MB_OK);
-            result = 0;
-            break;
+            return 0;
         } catch (...) {
-            m_Archives.insert(m_Archives.begin(), std::make_move_iterator(opened.begin()),
-                              std::make_move_iterator(opened.end()));
+            keepOpened();
             throw;
         }
     }
-    m_Archives.insert(m_Archives.begin(), std::make_move_iterator(opened.begin()), std::make_move_iterator(opened.end()));
-    return result;
+    keepOpened();
+    return 1;
 }
 
 void CArchiveManager::CloseAll() {
