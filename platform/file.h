@@ -67,6 +67,8 @@ public:
     void Abort();
     bool IsOpen() const { return file_.IsOpen(); }
     int LastError() const { return lastError_; }
+    // The temporary file itself, for callers that seek, size or read back what they wrote.
+    File& Handle() { return file_; }
 
 private:
     File file_;

@@ -275,3 +275,16 @@ struct BITMAPINFOHEADER {
     uint32_t biClrImportant;
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes in bitmap files");
+
+
+// File creation dispositions, seek origins and the failure values of size and position.
+constexpr uint32_t CREATE_NEW = 1;
+constexpr uint32_t CREATE_ALWAYS = 2;
+constexpr uint32_t OPEN_EXISTING = 3;
+constexpr uint32_t OPEN_ALWAYS = 4;
+constexpr uint32_t TRUNCATE_EXISTING = 5;
+constexpr uint32_t FILE_BEGIN = 0;
+constexpr uint32_t FILE_CURRENT = 1;
+constexpr uint32_t FILE_END = 2;
+constexpr uint32_t INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr uint32_t INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
