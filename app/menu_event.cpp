@@ -102,7 +102,7 @@ intptr_t CPelmorMenuEvent::OnMessage(HWND hwnd, uint32_t message, uintptr_t wPar
         CPelmorView* view = FindView();
         if (!view || view->GetDisplayMode() != 2 || !view->GetMenu()) return 0;
         int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)));
-        IPictureGeometry* geometry = GetPictureGeometry();
+        IRenderControl* geometry = GetRenderControl();
         int top = geometry ? geometry->GetPictureRect().top : 0;
         CPopUpMenu* popup = view->GetPopUpMenu();
         bool visible = popup && popup->IsVisible();

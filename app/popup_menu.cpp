@@ -42,7 +42,7 @@ void CPopUpMenu::Show() {
     // area with offsets (letterbox); negative offsets count as 0.
     plat::Rect picture = view->ClientRect();
     int left = 0, top = 0, width = picture.Width();
-    if (IPictureGeometry* geometry = GetPictureGeometry()) {
+    if (IRenderControl* geometry = GetRenderControl()) {
         plat::Rect r = geometry->GetPictureRect();
         left = std::max(0, r.left);
         top = std::max(0, r.top);

@@ -1,11 +1,17 @@
 #include "app/render_control.h"
 
+#include "platform/display_info.h"
+
 namespace {
 IRenderControl* g_renderControl = nullptr;
-IPictureGeometry* g_pictureGeometry = nullptr;
-}  // namespace
+}
 
 void SetRenderControl(IRenderControl* control) { g_renderControl = control; }
 IRenderControl* GetRenderControl() { return g_renderControl; }
-void SetPictureGeometry(IPictureGeometry* geometry) { g_pictureGeometry = geometry; }
-IPictureGeometry* GetPictureGeometry() { return g_pictureGeometry; }
+
+plat::Rect IRenderControl::GetNearestMonitorRect(int, int) { return plat::DesktopRect(plat::Window::Main()); }
+
+plat::Rect IRenderControl::GetPictureRect() {
+    plat::Window* main = plat::Window::Main();
+    return main ? main->ClientRect() : plat::Rect{};
+}
