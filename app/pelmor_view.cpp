@@ -4,6 +4,7 @@
 
 #include "app/app_event.h"
 #include "app/config_accessors.h"
+#include "app/display.h"
 #include "app/exceptions.h"
 #include "app/input.h"
 #include "app/menu_event.h"
@@ -67,6 +68,10 @@ void CPelmorView::Create() {
     std::string error;
     if (!plat::Screen::Create(m_hWnd, &error)) throw CExecException("ウィンドウの作成に失敗しました");
 
+    m_Display = new (std::nothrow) CDisplay(this);
+    if (!m_Display) throw CExecException("ディスプレイオブジェクトの作成に失敗しました");
+    m_Display->Init(m_hWnd);
+
     m_PopUp = new (std::nothrow) CPopUpMenu();
     if (!m_PopUp) throw CExecException("ポップアップメニューの作成に失敗しました");
     m_PopUp->CreateWindow(m_hWnd);
@@ -86,6 +91,8 @@ void CPelmorView::Create() {
 void CPelmorView::Release() {
     plat::Screen::Destroy();
     CWindow::Destroy();
+    delete m_Display;
+    m_Display = nullptr;
     if (m_MenuEvent) {
         m_HookList.Remove(m_MenuEvent);
         delete m_MenuEvent;
@@ -106,15 +113,34 @@ plat::Menu* CPelmorView::GetMenu() {
     return CWindow::GetMenu();
 }
 
-int CPelmorView::GetDisplayMode() {
-    // The display-mode switches come with the display object; until then the game
-    // runs in its window.
-    return 1;
+int CPelmorView::GetDisplayMode() { return m_Display ? m_Display->GetMode() : CDisplay::kWindow; }
+
+void CPelmorView::Minimize() {
+    if (!m_Display || m_Display->IsBusy()) return;
+    m_Display->SetBusy(true);
+    m_Display->Minimize();
+    if (CInput* input = FindInput(); input && input->GetKeyboard()) input->GetKeyboard()->Disable();
+    m_Display->SetBusy(false);
 }
 
-void CPelmorView::Minimize() {}
-void CPelmorView::Maximize() {}
-void CPelmorView::Restore() {}
+void CPelmorView::Maximize() {
+    if (!m_Display || m_Display->IsBusy()) return;
+    m_Display->SetBusy(true);
+    m_Display->FullScreen();
+    m_Display->SetBusy(false);
+}
+
+void CPelmorView::Restore() {
+    if (!m_Display || m_Display->IsBusy()) return;
+    m_Display->SetBusy(true);
+    if (m_Display->WasMinimizedFromFullScreen() && m_Display->GetMode() == CDisplay::kMinimized) {
+        m_Display->Window();
+        m_Display->FullScreen();
+    } else if (m_Display->GetMode() != CDisplay::kWindow) {
+        m_Display->Window();
+    }
+    m_Display->SetBusy(false);
+}
 
 void CPelmorView::HidePopupMenu() {
     if (m_Status) *m_Status &= ~kHidePopUp;

@@ -7,6 +7,7 @@
 #include "app/window.h"
 #include "platform/accelerator.h"
 
+class CDisplay;
 class CPopUpMenu;
 class CPelmorMenuEvent;
 
@@ -40,6 +41,7 @@ public:
     // 1 window, 2 full screen, 3 minimised.
     int GetDisplayMode();
     CPopUpMenu* GetPopUpMenu() { return m_PopUp; }
+    CDisplay* GetDisplay() { return m_Display; }
     // The close item of the system menu, which the program never greys.
     bool IsCloseEnabled() const { return true; }
     const plat::AcceleratorTable* GetAccelerators() const { return m_Accelerators; }
@@ -47,6 +49,7 @@ public:
 
 private:
     unsigned* m_Status = nullptr;
+    CDisplay* m_Display = nullptr;
     CPopUpMenu* m_PopUp = nullptr;
     CPelmorMenuEvent* m_MenuEvent = nullptr;
     const plat::AcceleratorTable* m_Accelerators = nullptr;

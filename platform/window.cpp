@@ -145,7 +145,12 @@ void Window::Show(int command) {
     case SW_HIDE: SDL_HideWindow(sdl_); visible_ = false; break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED: SDL_MinimizeWindow(sdl_); visible_ = true; break;
-    case SW_SHOWMAXIMIZED: SDL_ShowWindow(sdl_); SDL_MaximizeWindow(sdl_); visible_ = true; break;
+    case SW_SHOWMAXIMIZED:
+        SDL_ShowWindow(sdl_);
+        // A window already covering the display stays as it is.
+        if (!IsFullScreen()) SDL_MaximizeWindow(sdl_);
+        visible_ = true;
+        break;
     case SW_RESTORE: SDL_RestoreWindow(sdl_); SDL_ShowWindow(sdl_); visible_ = true; break;
     default: SDL_ShowWindow(sdl_); visible_ = true; break;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/pelmor_app.h"
+#include "app/xml_document.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
 

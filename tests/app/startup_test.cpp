@@ -1,0 +1,138 @@
+// The program as a whole: starting and ending headless, the single instance, and the
+// start-up rules of the application object.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/pelmor_app.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/win_defs.h"
+#include "tests/app/config_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private copy of the sample game, so that tests never share its files or its lock.
+class GameCopy {
+public:
+    GameCopy() {
+        const char* build = std::getenv("VESS_BINARY_DIR");
+        fs::path game = fs::path(build ? build : ".") / "game";
+        fs::copy_file(game / "vessrane", root() / "vessrane");
+        fs::copy_file(game / "FileInfo.xml", root() / "FileInfo.xml");
+        fs::create_directories(root() / "savedata");
+        std::string install = dir.WindowsPath();
+        dir.Write("savedata/savedata_inst.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<InstallSetting>\r\n\t<InstallPath>" +
+                                                    install + "</InstallPath>\r\n\t<RunExe>" + install +
+                                                    "vessrane</RunExe>\r\n</InstallSetting>\r\n");
+        fs::create_directories(root() / "run");
+    }
+    fs::path root() const { return dir.Path(); }
+
+    // Starts the program headless with its own lock folder; stderr goes to a file.
+    pid_t Start(const std::string& stderrName) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("XDG_RUNTIME_DIR", (root() / "run").c_str(), 1);
+            int err = open((root() / stderrName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            std::string exe = (root() / "vessrane").string();
+            execl(exe.c_str(), exe.c_str(), "NO_UPDATE", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits up to `seconds` for the process; its exit status, or -1 when it still runs.
+    static int Wait(pid_t pid, int seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    // True once a running copy holds the instance lock.
+    bool LockHeld() {
+        setenv("XDG_RUNTIME_DIR", (root() / "run").c_str(), 1);
+        plat::InstanceLock probe;
+        bool free = probe.Acquire("__T_O_R_B_E_L_I__");
+        unsetenv("XDG_RUNTIME_DIR");
+        return !free;
+    }
+    std::string Read(const std::string& name) const { return dir.Read(name); }
+
+private:
+    testing_support::TempDir dir;
+};
+
+}  // namespace
+
+TEST(StartupTest, StartsAndEndsCleanlyHeadless) {
+    GameCopy game;
+    pid_t first = game.Start("first.err");
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        up = game.LockHeld();
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(up) << game.Read("first.err");
+
+    // A second copy stops at the lock without a word and without touching anything.
+    pid_t second = game.Start("second.err");
+    EXPECT_EQ(GameCopy::Wait(second, 20), 0);
+    EXPECT_EQ(game.Read("second.err"), "");
+
+    // Ending the session closes the window, which ends the program normally.
+    kill(first, SIGTERM);
+    EXPECT_EQ(GameCopy::Wait(first, 20), 0) << game.Read("first.err");
+    EXPECT_TRUE(fs::exists(game.root() / "savedata" / "savedata.xml"));  // the settings were written
+}
+
+TEST_F(ConfigFixture, NoUpdateOnlyForTheExactWord) {
+    struct Case {
+        const char* line;
+        bool noUpdate;
+    } cases[] = {{"NO_UPDATE", true}, {" NO_UPDATE", false}, {"no_update", false}, {"NO_UPDATE x", false}, {"", false}};
+    for (const Case& c : cases) {
+        g_App.SetCommandLine(c.line);
+        Start();
+        EXPECT_EQ(g_App.IsNoUpdate(), c.noUpdate) << c.line;
+    }
+    g_App.SetCommandLine("");
+}
+
+TEST(MessageBoxIconTest, WarningIconOnlyWhereTheCallerGaveNone) {
+    struct Case {
+        unsigned type, expected;
+    } cases[] = {
+        {MB_OK, MB_OK | MB_ICONWARNING},
+        {MB_OKCANCEL, MB_OKCANCEL | MB_ICONWARNING},
+        {MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONWARNING},
+        {MB_YESNO, MB_YESNO | MB_ICONWARNING},
+        {MB_YESNO | MB_ICONQUESTION, MB_YESNO | MB_ICONQUESTION},
+        {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+        {MB_RETRYCANCEL, MB_RETRYCANCEL},
+        {MB_OK | MB_ICONERROR, MB_OK | MB_ICONERROR},
+    };
+    plat::message_box_recorder::Take();
+    for (const Case& c : cases) g_App.MessageBox("text", c.type);
+    auto boxes = plat::message_box_recorder::Take();
+    ASSERT_EQ(boxes.size(), std::size(cases));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].type, cases[i].expected) << i;
+        EXPECT_EQ(boxes[i].caption, g_App.GetTitle());
+    }
+}
