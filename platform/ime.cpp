@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/sjis.h"
+#include "platform/window.h"
 #include "platform/win_defs.h"
 
 namespace plat {
@@ -83,11 +84,22 @@ int ImeGetCompositionValue(unsigned part) {
 }
 
 void ImeCancelComposition() {
+    bool wasComposing;
     {
         std::lock_guard<std::mutex> lock(g_lock);
         g_comp.clear();
         g_compClauses.clear();
         g_cursor = 0;
+        g_lastComp.clear();
+        wasComposing = g_composing;
+        g_composing = false;
+    }
+    // The cancelled composition ends as an emptied one would, with its own messages.
+    if (wasComposing) {
+        if (Window* main = Window::Main()) {
+            PostMessage(main, WM_IME_COMPOSITION, 0, 0);
+            PostMessage(main, WM_IME_ENDCOMPOSITION, 0, 0);
+        }
     }
     // Stopping and restarting text input drops the input method's pending text.
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive()) {
