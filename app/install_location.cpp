@@ -76,7 +76,7 @@ std::string ResolveInstalledProgram(const std::string& installPath, const std::s
 bool CWinApp::CheckInstallLocation() {
     CXMLDocument* record = GetInstallStore();
     if (!record || !record->HasRoot()) {
-        MessageBox(kNotInstalled, MB_OK | MB_ICONERROR);
+        MessageBox(kNotInstalled, MB_OK | MB_ICONERROR);  // the stop icon (MB_ICONHAND)
         return false;
     }
     const std::string recorded = record->GetString(config_keys::kInstallPath.path, config_keys::kInstallPath.def);

@@ -163,6 +163,8 @@ bool CPelmorApp::StartUpdater() {
     }
     // The updater replaces this program's files: it must be able to take the lock.
     UnlockInstance();
+    // It runs as it was downloaded, its signature still appended: a program image
+    // ignores bytes past its end, and the file stays verifiable for the next start.
     if (!plat::StartProgram(updater, {}, plat::NativePath(GetProgramDirectory()))) {
         MessageBox(FormatString(kUpdaterNotStarted, plat::WindowsPath(updater).c_str()), MB_OK);
         return false;
