@@ -11,7 +11,7 @@
 class CFile;
 
 // The service's address as cracked by Connect. Host names and paths longer than the
-// buffers the service was specified with (2047 bytes) are refused.
+// buffers the client keeps for them (2047 bytes) are refused.
 struct URL_COMPONENTSA {
     enum Scheme { INTERNET_SCHEME_UNKNOWN, INTERNET_SCHEME_HTTP, INTERNET_SCHEME_HTTPS };
     Scheme scheme = INTERNET_SCHEME_UNKNOWN;
