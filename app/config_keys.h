@@ -105,6 +105,18 @@ constexpr TextKey kUpdateArchive{"/GameFile/UpdateArchive/File", "update.arc"};
 constexpr IntKey kScriptArchiveEncode{"/GameFile/ScriptArchive/Encode", 1};
 constexpr IntKey kDataArchiveEncode{"/GameFile/DataArchive/Encode", 1};
 constexpr IntKey kMovieArchiveEncode{"/GameFile/MovieArchive/Encode", 1};
+// The update service comes with the deployment, in the data-version file that ships with
+// the game and that only the updater replaces; none of it is built into the program, and
+// without a host there is no update check. Host: "name" or "name:port" (the service
+// is always asked over https). The access code becomes string-table entry 111. The
+// public key (64 hexadecimal digits) checks the updater's signature; the CA file (a
+// PEM file) names the certificates to trust in place of the system's.
+constexpr TextKey kUpdateHost{"/GameFile/UpdateService/Host", ""};
+constexpr TextKey kUpdateAccessCode{"/GameFile/UpdateService/AccessCode", ""};
+constexpr TextKey kUpdateUserName{"/GameFile/UpdateService/UserName", ""};
+constexpr TextKey kUpdatePassword{"/GameFile/UpdateService/Password", ""};
+constexpr TextKey kUpdatePublicKey{"/GameFile/UpdateService/PublicKey", ""};
+constexpr TextKey kUpdateCAFile{"/GameFile/UpdateService/CAFile", ""};
 
 // Installation record.
 constexpr TextKey kInstallPath{"/InstallSetting/InstallPath", ""};

@@ -59,6 +59,9 @@ int CPelmorApp::InitInstance() {
 }
 
 int CPelmorApp::InitSteps() {
+    if (!IsNoUpdate() && !CheckUpdate()) return 0;
+    if (!CheckInstallLocation()) return 0;
+
     // A second copy stops here without a word.
     if (!LockInstance(LoadStringResource(110))) return 0;
     m_Locked = true;

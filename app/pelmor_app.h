@@ -4,7 +4,11 @@
 #include "app/app_task.h"
 #include "app/event.h"
 #include "app/win_app.h"
+#include "platform/signature.h"
 #include "platform/sync.h"
+
+class CHttpClient;
+struct UpdateSettings;
 
 class CPelmorApp : public CWinApp {
 public:
@@ -22,8 +26,23 @@ public:
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
 
+    // The update check before start-up (update_check.cpp): true when start-up goes on.
+    bool CheckUpdate();
+    enum class DownloadResult { kDone, kFailed, kRefused };
+    // Asks the update service for `fileName` and writes it to `targetPath` (Windows
+    // form). The bytes go to a private temporary file beside the target, which replaces
+    // it only once complete and, for a program (`programKey` given), once its appended
+    // signature verifies against that key (else kRefused); a program is made executable.
+    DownloadResult Download(const std::string& fileName, const std::string& targetPath,
+                            const plat::SigningPublicKey* programKey = nullptr);
+    // Starts the updater in the program's folder once its signature verifies, after
+    // releasing the single-instance lock so that it can run; tells the player and
+    // answers false when it is refused or cannot be started.
+    bool StartUpdater();
+
 private:
     int InitSteps();
+    bool CheckUpdateWithClient(const UpdateSettings& settings);
 
     CEvent m_StopEvent;
     plat::Thread m_TaskThread;
@@ -32,6 +51,8 @@ private:
     bool m_Locked = false;
     bool m_ScreenSaverDisabled = false;
     bool m_TimerPeriodBegun = false;
+    // The update client, owned while the update check runs.
+    CHttpClient* m_HttpClient = nullptr;
 };
 
 extern CPelmorApp g_App;

@@ -28,6 +28,8 @@ public:
     virtual void UnlockInstance();
     virtual void DisableScreenSaver();
     virtual void RestoreScreenSaver();
+    // True when the running program is the installed copy (install_location.cpp).
+    virtual bool CheckInstallLocation();
     virtual bool PumpMessages();
     virtual void InitPaths();
     virtual void LoadFileInfo();

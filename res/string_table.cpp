@@ -29,12 +29,41 @@ const std::map<unsigned, std::string>& Table() {
     return table;
 }
 
+// Entries whose text comes from the settings (see SupplyString).
+constexpr unsigned kSuppliedIds[] = {111};  // the update service's access code
+
+std::mutex g_SuppliedLock;
+std::map<unsigned, std::string>& Supplied() {
+    static std::map<unsigned, std::string> supplied;
+    return supplied;
+}
+
 }  // namespace
 
 bool FindString(unsigned id, std::string* sjisText) {
+    {
+        std::lock_guard<std::mutex> lock(g_SuppliedLock);
+        auto supplied = Supplied().find(id);
+        if (supplied != Supplied().end()) {
+            *sjisText = supplied->second;
+            return true;
+        }
+    }
     auto it = Table().find(id);
     if (it == Table().end()) return false;
     *sjisText = it->second;
+    return true;
+}
+
+bool SupplyString(unsigned id, const std::string& sjisText) {
+    bool known = false;
+    for (unsigned supplied : kSuppliedIds) known = known || supplied == id;
+    if (!known) return false;
+    std::lock_guard<std::mutex> lock(g_SuppliedLock);
+    if (sjisText.empty())
+        Supplied().erase(id);
+    else
+        Supplied()[id] = sjisText;
     return true;
 }
 

@@ -18,8 +18,9 @@ cp -f "$program" "$game/vessrane.tmp" && mv -f "$game/vessrane.tmp" "$game/vessr
 cp -f "$sample/FileInfo.xml" "$game/FileInfo.xml"
 
 # The installation record names the folder in the program's own path form: Shift-JIS
-# with backslashes and a trailing backslash.
-install_path=$(cd "$game" && pwd)
+# with backslashes and a trailing backslash; links resolved, as the program sees its own
+# folder.
+install_path=$(cd "$game" && pwd -P)
 install_path=${install_path//\//\\}\\
 {
   printf '<?xml version="1.0" encoding="Shift_JIS"?>\r\n'
