@@ -10,6 +10,8 @@ constexpr size_t kRingSize = 4096;
 constexpr size_t kRingMask = kRingSize - 1;
 constexpr size_t kRingStart = 4078;
 constexpr size_t kMaxLength = 18;
+// Room after the window for copies that run past their length.
+constexpr size_t kSlack = 32;
 // Output collected before it is handed over; the ring's 4096 bytes stay in front of it.
 constexpr size_t kChunk = 64 * 1024;
 
@@ -42,7 +44,7 @@ uint64_t AkbLzssOutputSize(const uint8_t* stream, size_t size, uint64_t limit) {
 // distance lands inside it. Once the window is full its new part is handed over and the
 // last 4096 bytes move to the front.
 uint64_t AkbLzssDecode(const uint8_t* stream, size_t size, uint64_t limit, IAkbOutput& output) {
-    std::unique_ptr<uint8_t[]> window(new uint8_t[kRingSize + kChunk + kMaxLength]);
+    std::unique_ptr<uint8_t[]> window(new uint8_t[kRingSize + kChunk + kSlack]);
     uint8_t* const w = window.get();
     std::memset(w, 0, kRingSize);
     size_t pos = kRingSize;
@@ -61,6 +63,14 @@ uint64_t AkbLzssDecode(const uint8_t* stream, size_t size, uint64_t limit, IAkbO
     const uint8_t* const end = stream + size;
     while (in < end && handed + (pos - kRingSize) < limit) {
         unsigned flags = *in++;
+        // Eight literals in a row, common where a picture is noisy: one copy.
+        if (flags == 0xFF && end - in >= 8) {
+            std::memcpy(w + pos, in, 8);
+            in += 8;
+            pos += 8;
+            if (pos >= kRingSize + kChunk) handOver();
+            continue;
+        }
         for (int item = 0; item < 8; ++item, flags >>= 1) {
             if (in == end) break;
             if (flags & 1) {
@@ -76,14 +86,20 @@ uint64_t AkbLzssDecode(const uint8_t* stream, size_t size, uint64_t limit, IAkbO
                 uint64_t produced = handed + (pos - kRingSize);
                 size_t distance = ((kRingStart + produced) - position) & kRingMask;
                 if (distance == 0) distance = kRingSize;
-                const uint8_t* from = w + pos - distance;
+                uint8_t* to = w + pos;
+                const uint8_t* from = to - distance;
+                // Copies may write a few bytes past the length (the window has room for
+                // them); what follows overwrites them, or they are never handed over.
                 if (distance >= kMaxLength) {
-                    // No overlap: a fixed-size copy is cheapest; the bytes past the length
-                    // are overwritten by what follows or never handed over.
-                    std::memcpy(w + pos, from, kMaxLength);
+                    std::memcpy(to, from, kMaxLength);
+                } else if (distance >= 8) {
+                    // Each step of eight reads bytes at least eight behind: no overlap.
+                    for (size_t k = 0; k < length; k += 8) std::memcpy(to + k, from + k, 8);
+                } else if (distance == 1) {
+                    std::memset(to, *from, kMaxLength);  // a run of one byte
                 } else {
                     // The copy repeats bytes it has just written.
-                    for (size_t k = 0; k < length; ++k) w[pos + k] = from[k];
+                    for (size_t k = 0; k < length; ++k) to[k] = from[k];
                 }
                 pos += length;
             }

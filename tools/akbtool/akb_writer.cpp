@@ -84,8 +84,8 @@ bool EncodeAkb(const Picture& picture, const AkbOptions& options, std::vector<ui
             return Fail(error, "the base name " + name + " has no name before its \".\"");
     }
 
-    out.clear();
-    out.insert(out.end(), {'A', 'K', 'B', static_cast<uint8_t>(difference ? '+' : ' ')});
+    const uint8_t magic[4] = {'A', 'K', 'B', static_cast<uint8_t>(difference ? '+' : ' ')};
+    out.assign(magic, magic + 4);
     PutU16(out, static_cast<uint16_t>(width));
     PutU16(out, static_cast<uint16_t>(height));
     PutU32(out, flags);
