@@ -3,6 +3,7 @@
 // and pictures that are missing, foreign or damaged.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -268,4 +269,43 @@ TEST_F(LayerFileTest, DifferenceChainsEndAndNeverLoop) {
     EXPECT_EQ(layers.LoadPicture("d2.akb", layer.get(), 0, nullptr), layer.get());
     EXPECT_EQ(TakeMessages(), "");
     EXPECT_EQ(PixelAt(*layer, 3, 2), picture.At(3, 2));
+}
+
+// The sample game's layer archive, as its build made it from PNG sources.
+TEST(SampleGameLayersTest, LayerArchiveHoldsTheSamplePictures) {
+    const char* binary = std::getenv("VESS_BINARY_DIR");
+    std::filesystem::path game = std::filesystem::path(binary ? binary : "") / "game";
+    if (!std::filesystem::exists(game / "layer.arc")) GTEST_SKIP() << "the sample game is not built";
+    // The game's folder is the program folder while the test runs.
+    struct Restore {
+        std::filesystem::path directory = std::filesystem::current_path();
+        ~Restore() { std::filesystem::current_path(directory); }
+    } restore;
+    std::filesystem::current_path(game);
+    plat::message_box_recorder::Take();
+    {
+        CLayerFile layers("layer.arc");
+        RECT rect{};
+        std::unique_ptr<ILayer> background(layers.LoadPicture("bg_sample.akb", nullptr, 0, &rect));
+        std::unique_ptr<ILayer> evening(layers.LoadPicture("bg_sample_evening.akb", nullptr, 0, &rect));
+        std::unique_ptr<ILayer> figure(layers.LoadPicture("chara_sample.akb", nullptr, 0, &rect));
+        ASSERT_TRUE(background && evening && figure) << Texts(plat::message_box_recorder::Take());
+
+        EXPECT_EQ(background->GetWidth(), 1280);
+        EXPECT_EQ(background->GetHeight(), 720);
+        EXPECT_EQ(LayerPixel(*background, 1000, 150), 0xFFFFD966u);  // the sun
+        EXPECT_EQ(LayerPixel(*background, 290, 450), 0xFFFFF2CCu);   // the window
+        // The evening replaces the sky's top and the window, and keeps the field.
+        EXPECT_EQ(LayerPixel(*evening, 10, 10), 0xFFE69138u);
+        EXPECT_EQ(LayerPixel(*evening, 1000, 150), 0xFFF6B26Bu);
+        EXPECT_EQ(LayerPixel(*evening, 290, 450), 0xFFFFE599u);
+        EXPECT_EQ(LayerPixel(*evening, 700, 650), LayerPixel(*background, 700, 650));
+        // The figure: its extent stored, transparent around it.
+        EXPECT_TRUE(SameRect(rect, {112, 62, 289, 589}));
+        EXPECT_EQ(figure->GetWidth(), 400);
+        EXPECT_EQ(figure->GetHeight(), 600);
+        EXPECT_EQ(LayerPixel(*figure, 5, 5), 0u);
+        EXPECT_EQ(LayerPixel(*figure, 200, 140), 0xFFF4CCCCu);
+        EXPECT_EQ(LayerPixel(*figure, 200, 450), 0xFF3D85C6u);
+    }
 }
