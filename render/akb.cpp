@@ -17,9 +17,7 @@ uint32_t ReadU32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool HasPixels(const RECT& r) {
-    return int64_t{r.right} - r.left >= 1 && int64_t{r.bottom} - r.top >= 1;
-}
+bool HasPixels(const RECT& r) { return int64_t{r.right} - r.left >= 1 && int64_t{r.bottom} - r.top >= 1; }
 
 // Writes the decoded stream into the stored rectangle's rows, from its bottom row up;
 // with three-byte pixels the alpha byte of each pixel is stepped over.

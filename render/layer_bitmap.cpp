@@ -64,7 +64,8 @@ bool WriteLayerBitmap(ILayer* layer, const std::string& path) {
     }
 
     CFile writer;
-    bool written = writer.OpenWrite(path, CREATE_ALWAYS) && writer.Write(file.data(), static_cast<uint32_t>(file.size()));
+    bool written =
+        writer.OpenWrite(path, CREATE_ALWAYS) && writer.Write(file.data(), static_cast<uint32_t>(file.size()));
     int error = writer.GetLastError();
     // Close puts the new file in place; after a failed write it drops it and keeps the old one.
     written = writer.Close() && written;

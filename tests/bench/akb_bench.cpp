@@ -2,7 +2,6 @@
 // from PNG with libpng into a buffer of the same pixels. Two pictures: a painted one of
 // smooth gradients and flat shapes, and the same with film grain.
 #include <benchmark/benchmark.h>
-
 #include <png.h>
 
 #include <cmath>
@@ -76,7 +75,8 @@ void DecodeAkb(benchmark::State& state, const akbtool::Picture& picture, bool rg
         benchmark::DoNotOptimize(akb.Decode(&layer, 0, 0, nullptr, 0));
         benchmark::ClobberMemory();
     }
-    if (std::memcmp(layer.GetBits() + layer.GetPixelOffset(0, kHeight - 1), picture.pixels.data() + size_t{kWidth} * (kHeight - 1), kWidth * 4) != 0)
+    if (std::memcmp(layer.GetBits() + layer.GetPixelOffset(0, kHeight - 1),
+                    picture.pixels.data() + size_t{kWidth} * (kHeight - 1), kWidth * 4) != 0)
         state.SkipWithError("decoded pixels differ");
     state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 4);
     state.counters["file_KiB"] = static_cast<double>(file.size()) / 1024;
@@ -93,7 +93,8 @@ void DecodePng(benchmark::State& state, const akbtool::Picture& picture, bool rg
     std::vector<uint8_t> packed;
     const uint8_t* source = reinterpret_cast<const uint8_t*>(stored.pixels.data());
     if (rgb) {  // libpng reads its three-byte pixels from a three-byte buffer
-        for (size_t i = 0; i < stored.pixels.size(); ++i) packed.insert(packed.end(), source + 4 * i, source + 4 * i + 3);
+        for (size_t i = 0; i < stored.pixels.size(); ++i)
+            packed.insert(packed.end(), source + 4 * i, source + 4 * i + 3);
         source = packed.data();
     }
     png_alloc_size_t size = 0;
@@ -108,7 +109,8 @@ void DecodePng(benchmark::State& state, const akbtool::Picture& picture, bool rg
     for (auto _ : state) {
         png_image in{};
         in.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&in, file.data(), file.size())) return state.SkipWithError("PNG read failed");
+        if (!png_image_begin_read_from_memory(&in, file.data(), file.size()))
+            return state.SkipWithError("PNG read failed");
         in.format = PNG_FORMAT_BGRA;
         if (!png_image_finish_read(&in, nullptr, pixels.data(), kWidth * 4, nullptr))
             return state.SkipWithError("PNG read failed");

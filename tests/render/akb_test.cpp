@@ -192,7 +192,8 @@ TEST(AkbTest, FillCoversThePictureOutsideTheStoredRectangle) {
             for (int x = 0; x < 26; ++x) {
                 int px = x - 2, py = y - 3;
                 uint32_t want = PixelAt(*guard, x, y);
-                if (px >= 0 && px < 20 && py >= 0 && py < 10) want = !empty && Inside(c.rect, px, py) ? picture.At(px, py) : fill;
+                if (px >= 0 && px < 20 && py >= 0 && py < 10)
+                    want = !empty && Inside(c.rect, px, py) ? picture.At(px, py) : fill;
                 ASSERT_EQ(PixelAt(*layer, x, y), want) << x << ", " << y;
             }
         }
@@ -237,6 +238,10 @@ TEST(AkbTest, DamagedFilesAreRefusedAndLeaveTheLayerAlone) {
         change(bytes);
         return bytes;
     };
+    auto withRect = [&](RECT r) { return patched(good, [r](Bytes& b) { PutRect(b, r); }); };
+    auto withName = [&](const char* name) {
+        return patched(goodPlus, [name](Bytes& b) { std::memcpy(b.data() + 32, name, std::strlen(name) + 1); });
+    };
     struct Case {
         const char* name;
         Bytes file;
@@ -244,16 +249,14 @@ TEST(AkbTest, DamagedFilesAreRefusedAndLeaveTheLayerAlone) {
     } cases[] = {
         {"stream cut short", Bytes(good.begin(), good.end() - 5), "the picture data ends early: it yields "},
         {"no stream", Bytes(good.begin(), good.begin() + 32), "it yields 0 of the 192 bytes of its stored rectangle"},
-        {"rectangle past the right edge", patched(good, [](Bytes& b) { PutRect(b, {0, 0, 9, 6}); }),
+        {"rectangle past the right edge", withRect({0, 0, 9, 6}),
          "the stored rectangle (0, 0, 9, 6) lies outside the 8 x 6 picture"},
-        {"rectangle above the top", patched(good, [](Bytes& b) { PutRect(b, {0, -1, 8, 5}); }), "lies outside the 8 x 6"},
-        {"rectangle of extreme numbers", patched(good, [](Bytes& b) { PutRect(b, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}); }),
-         "lies outside the 8 x 6"},
-        {"difference header cut", Bytes(goodPlus.begin(), goodPlus.begin() + 40), "the file ends inside its header (40 of 64 bytes)"},
-        {"difference without a base", patched(goodPlus, [](Bytes& b) { std::memset(b.data() + 32, 0, 32); }),
-         "the difference picture names no base picture"},
-        {"difference with only an extension", patched(goodPlus, [](Bytes& b) { std::memcpy(b.data() + 32, ".akb", 5); }),
-         "names no base picture"},
+        {"rectangle above the top", withRect({0, -1, 8, 5}), "lies outside the 8 x 6"},
+        {"rectangle of extreme numbers", withRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}), "lies outside the 8 x 6"},
+        {"difference header cut", Bytes(goodPlus.begin(), goodPlus.begin() + 40),
+         "the file ends inside its header (40 of 64 bytes)"},
+        {"difference without a base", withName(""), "the difference picture names no base picture"},
+        {"difference with only an extension", withName(".akb"), "names no base picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +271,8 @@ TEST(AkbTest, DamagedFilesAreRefusedAndLeaveTheLayerAlone) {
     }
 
     // Not pictures at all.
-    for (const Bytes& file : {Bytes(good.begin(), good.begin() + 31), patched(good, [](Bytes& b) { b[3] = '-'; }), Bytes{}}) {
+    Bytes otherMagic = patched(good, [](Bytes& b) { b[3] = '-'; });
+    for (const Bytes& file : {Bytes(good.begin(), good.begin() + 31), otherMagic, Bytes{}}) {
         CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
         EXPECT_FALSE(akb.IsPicture());
         EXPECT_NE(akb.Check(), "");
@@ -285,7 +289,8 @@ TEST(AkbTest, StoredRectangleMustFitTheLayerAtTheOffset) {
         FillGuardPattern(*layer, 5);
         std::vector<uint32_t> before = Pixels(*layer);
         CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
-        EXPECT_FALSE(akb.Decode(layer.get(), c.x, c.y, nullptr, 0)) << c.layerWidth << " x " << c.layerHeight << " at " << c.x << ", " << c.y;
+        EXPECT_FALSE(akb.Decode(layer.get(), c.x, c.y, nullptr, 0))
+            << c.layerWidth << " x " << c.layerHeight << " at " << c.x << ", " << c.y;
         EXPECT_EQ(Pixels(*layer), before);
     }
     CAkb akb(file.data(), static_cast<uint32_t>(file.size()));

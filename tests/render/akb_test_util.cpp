@@ -19,7 +19,8 @@ akbtool::Picture MakePicture(int width, int height, uint32_t seed, int alpha) {
             if ((x / 5 + y / 3) % 3 == 0)
                 value = random();  // noise
             else
-                value = static_cast<uint32_t>(x * 7) | static_cast<uint32_t>(y * 5) << 8 | static_cast<uint32_t>((x + y) & 0xFF) << 16 |
+                value = static_cast<uint32_t>(x * 7) | static_cast<uint32_t>(y * 5) << 8 |
+                        static_cast<uint32_t>((x + y) & 0xFF) << 16 |
                         static_cast<uint32_t>(x < width / 2 ? 0xFF : 0x40) << 24;
             if (alpha >= 0) value = (value & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
             picture.At(x, y) = value;

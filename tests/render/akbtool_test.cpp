@@ -66,10 +66,12 @@ TEST(AkbtoolTest, EncodesPngAndDecodesWithTheGamesDecoder) {
     // Three-byte pixels of one alpha, part of the picture, a fill around it.
     akbtool::Picture opaque = MakePicture(37, 21, 52, 0xFF);
     WritePng(dir, "opaque.png", opaque);
-    ASSERT_EQ(RunTool(dir, {"encode", "opaque.png", "part.akb", "--rgb", "--rect", "2,1,20,9", "--fill", "80ff0000"}).status, 0);
-    std::string part = dir.Read("part.akb");
-    EXPECT_EQ(static_cast<uint8_t>(part[11]), 0xC0);  // flags: fill, three-byte pixels, alpha 255
-    EXPECT_EQ(static_cast<uint8_t>(part[8]), 0xFF);
+    Result part =
+        RunTool(dir, {"encode", "opaque.png", "part.akb", "--rgb", "--rect", "2,1,20,9", "--fill", "80ff0000"});
+    ASSERT_EQ(part.status, 0) << part.err;
+    std::string stored = dir.Read("part.akb");
+    EXPECT_EQ(static_cast<uint8_t>(stored[11]), 0xC0);  // flags: fill, three-byte pixels, alpha 255
+    EXPECT_EQ(static_cast<uint8_t>(stored[8]), 0xFF);
     ASSERT_EQ(RunTool(dir, {"decode", "part.akb", "part.raw"}).out, "37 21\n");
     std::vector<uint32_t> expected = opaque.pixels;
     for (int y = 0; y < 21; ++y)
@@ -109,7 +111,8 @@ TEST(AkbtoolTest, BadInputEndsWithOneLineAndStatusOne) {
         {{"encode", "text.txt", "out.akb"}, "text.txt: "},
         {{"encode", "in.png", "out.akb", "--rect", "1,2,3"}, "--rect wants four integers"},
         {{"encode", "in.png", "out.akb", "--rect", "1,2,3,4x"}, "--rect wants four integers"},
-        {{"encode", "in.png", "out.akb", "--rect", "0,0,17,8"}, "in.png: the rectangle 0,0,17,8 lies outside the 16 x 8 picture"},
+        {{"encode", "in.png", "out.akb", "--rect", "0,0,17,8"},
+         "in.png: the rectangle 0,0,17,8 lies outside the 16 x 8 picture"},
         {{"encode", "in.png", "out.akb", "--fill", "12345"}, "--fill wants a colour of eight hexadecimal digits"},
         {{"encode", "in.png", "out.akb", "--fill"}, "--fill needs a value"},
         {{"encode", "in.png", "out.akb", "--rgb"}, "three-byte pixels keep one alpha for the whole rectangle"},

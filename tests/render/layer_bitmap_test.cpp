@@ -1,4 +1,6 @@
 // Screenshots: the bitmap file of the logical screen, and where a script may put it.
+#include "render/layer_bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include "app/pelmor_app.h"
 #include "layer_test_util.h"
 #include "platform/message_box.h"
-#include "render/layer_bitmap.h"
 #include "tests/support/temp_dir.h"
 
 using namespace layer_test;
@@ -89,7 +90,8 @@ TEST(LayerBitmapTest, FailedWriteIsReportedAndLeavesNoFile) {
     EXPECT_FALSE(WriteLayerBitmap(screen.get(), path));
     auto boxes = plat::message_box_recorder::Take();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("スクリーンショットを保存できませんでした。\n" + path + "\n", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.rfind("スクリーンショットを保存できませんでした。\n" + path + "\n", 0), 0u)
+        << boxes[0].text;
     EXPECT_FALSE(dir.Exists("missing"));
 }
 

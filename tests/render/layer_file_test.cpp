@@ -104,7 +104,8 @@ TEST_F(LayerFileTest, LoadsIntoNewMemoryLayersOfEitherKind) {
             EXPECT_EQ(layer->GetHeight(), 25);
             EXPECT_TRUE(SameRect(rect, mode == 0 ? RECT{2, 3, 25, 18} : RECT{4, 5, 34, 25}));
             for (int y = 0; y < 20; ++y)
-                for (int x = 0; x < 30; ++x) ASSERT_EQ(LayerPixel(*layer, x + 4, y + 5), s.Expected(x, y)) << x << ", " << y;
+                for (int x = 0; x < 30; ++x)
+                    ASSERT_EQ(LayerPixel(*layer, x + 4, y + 5), s.Expected(x, y)) << x << ", " << y;
             EXPECT_EQ(LayerPixel(*layer, 0, 0), 0u);  // outside the picture: the new layer's zeros
         }
     }
@@ -189,7 +190,10 @@ TEST_F(LayerFileTest, MissingForeignAndDamagedPictures) {
     EXPECT_EQ(layers.LoadPicture("cut.akb", nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(layers.LoadPicture("cut.akb", layer.get(), 0, nullptr), nullptr);
     std::string messages = TakeMessages();
-    EXPECT_EQ(messages.rfind("LoadPicture image data error : cut.akb\n  the picture data ends early: it yields ", 0), 0u)
+    EXPECT_EQ(messages.rfind("LoadPicture image data error : cut.akb\n"
+                             "  the picture data ends early: it yields ",
+                             0),
+              0u)
         << messages;
     EXPECT_EQ(Pixels(*layer), before);
 
@@ -248,7 +252,8 @@ TEST_F(LayerFileTest, DifferenceChainsEndAndNeverLoop) {
     };
     // D1 over D2 over ... over D9 over the base: nine differences in a row.
     for (int i = 1; i <= 9; ++i)
-        members.push_back({"D" + std::to_string(i) + ".AKB", difference(i < 9 ? "d" + std::to_string(i + 1) + ".akb" : "base.akb")});
+        members.push_back(
+            {"D" + std::to_string(i) + ".AKB", difference(i < 9 ? "d" + std::to_string(i + 1) + ".akb" : "base.akb")});
     Pack(members);
     CLayerFile layers("layer.arc");
     TestLayer layer = MakeLayer(Layout::BottomUp, 6, 5);
@@ -257,12 +262,16 @@ TEST_F(LayerFileTest, DifferenceChainsEndAndNeverLoop) {
 
     EXPECT_EQ(layers.LoadPicture("self.akb", layer.get(), 0, nullptr), nullptr);
     EXPECT_EQ(TakeMessages(),
-              "LoadPicture image data error : self.akb\n  its base picture self.akb leads back to a picture being loaded\n|");
+              "LoadPicture image data error : self.akb\n"
+              "  its base picture self.akb leads back to a picture being loaded\n|");
     EXPECT_EQ(layers.LoadPicture("ping.akb", layer.get(), 0, nullptr), nullptr);
     EXPECT_EQ(TakeMessages(),
-              "LoadPicture image data error : pong.akb\n  its base picture ping.akb leads back to a picture being loaded\n|");
+              "LoadPicture image data error : pong.akb\n"
+              "  its base picture ping.akb leads back to a picture being loaded\n|");
     EXPECT_EQ(layers.LoadPicture("d1.akb", layer.get(), 0, nullptr), nullptr);
-    EXPECT_EQ(TakeMessages(), "LoadPicture image data error : d9.akb\n  more than 8 difference pictures stand on one another\n|");
+    EXPECT_EQ(TakeMessages(),
+              "LoadPicture image data error : d9.akb\n"
+              "  more than 8 difference pictures stand on one another\n|");
     EXPECT_EQ(Pixels(*layer), before);
 
     // Eight in a row load.

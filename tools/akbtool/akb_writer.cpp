@@ -34,7 +34,9 @@ std::vector<uint8_t> DeltaStream(const Picture& picture, const RECT& r, bool rgb
     for (int j = h - 1; j >= 0; --j) {
         for (int i = 0; i < w; ++i) {
             uint32_t pixel = picture.At(r.left + i, r.top + j);
-            uint32_t before = j > 0 ? picture.At(r.left + i, r.top + j - 1) : i > 0 ? picture.At(r.left + i - 1, r.top) : 0;
+            uint32_t before = j > 0   ? picture.At(r.left + i, r.top + j - 1)
+                              : i > 0 ? picture.At(r.left + i - 1, r.top)
+                                      : 0;
             for (int c = 0; c < channels; ++c)
                 stream.push_back(static_cast<uint8_t>((pixel >> (8 * c)) - (before >> (8 * c))));
         }

@@ -99,7 +99,8 @@ int Encode(int argc, char** argv) {
     std::vector<uint8_t> akb;
     if (!akbtool::EncodeAkb(picture, options, akb, &error)) Fail(in + ": " + error);
     int code = 0;
-    if (!plat::WriteWholeFile(out, akb.data(), akb.size(), &code)) Fail(out + ": cannot write: " + plat::ErrorText(code));
+    if (!plat::WriteWholeFile(out, akb.data(), akb.size(), &code))
+        Fail(out + ": cannot write: " + plat::ErrorText(code));
     return 0;
 }
 

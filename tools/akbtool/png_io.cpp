@@ -33,7 +33,8 @@ bool DecodePng(const uint8_t* data, size_t size, Picture& out, std::string* erro
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);
     picture.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), static_cast<png_int_32>(image.width * 4), nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), static_cast<png_int_32>(image.width * 4),
+                               nullptr)) {
         std::string reason = Reason(image, "the PNG data is damaged");
         png_image_free(&image);
         return Fail(error, reason);
@@ -70,7 +71,8 @@ bool WritePngFile(const std::string& path, const Picture& picture, std::string* 
     std::vector<uint8_t> bytes;
     if (!EncodePng(picture, bytes, error)) return false;
     int code = 0;
-    if (!plat::WriteWholeFile(path, bytes.data(), bytes.size(), &code)) return Fail(error, "cannot write: " + plat::ErrorText(code));
+    if (!plat::WriteWholeFile(path, bytes.data(), bytes.size(), &code))
+        return Fail(error, "cannot write: " + plat::ErrorText(code));
     return true;
 }
 
