@@ -257,6 +257,15 @@ constexpr int GET_Y_LPARAM(intptr_t l) { return static_cast<int16_t>((l >> 16) &
 constexpr int GET_WHEEL_DELTA_WPARAM(uintptr_t w) { return static_cast<int16_t>((w >> 16) & 0xFFFF); }
 
 
+// A rectangle as Win32 gives it: left and top inside, right and bottom just outside.
+struct RECT {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+
 // The geometry header of a device-independent bitmap (40 bytes, as bitmap files store it).
 // A positive height means the rows are stored bottom-up.
 constexpr uint32_t BI_RGB = 0;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Encodes the sample's pictures (PNG sources in pictures/) as AKB files and packs them
+# into the layer archive together with the files of layer/, which 10-archives.sh packed
+# alone. Member names are upper case, as the game asks for members.
+#   BG_SAMPLE.AKB          the 1280 x 720 background, three-byte pixels (opaque)
+#   BG_SAMPLE_EVENING.AKB  a difference picture over it (pure green keeps the background)
+#   CHARA_SAMPLE.AKB       a figure with alpha: only its extent is stored, the rest is
+#                          filled transparent
+set -euo pipefail
+
+pictures="$SAMPLE/pictures"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$TOOLS/akbtool" encode "$pictures/bg_sample.png" "$work/BG_SAMPLE.AKB" --rgb
+"$TOOLS/akbtool" encode "$pictures/bg_sample_evening.png" "$work/BG_SAMPLE_EVENING.AKB" --rgb --base bg_sample.akb
+"$TOOLS/akbtool" encode "$pictures/chara_sample.png" "$work/CHARA_SAMPLE.AKB" --rect 112,62,289,589 --fill 00000000
+
+mapfile -t files < <(find "$SAMPLE/layer" "$work" -maxdepth 1 -type f | LC_ALL=C sort)
+"$TOOLS/arctool" pack "$GAME/layer.arc" "${files[@]}"

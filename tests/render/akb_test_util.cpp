@@ -1,0 +1,45 @@
+#include "akb_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace akb_test {
+
+akbtool::Picture MakePicture(int width, int height, uint32_t seed, int alpha) {
+    std::mt19937 random(seed);
+    akbtool::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t value;
+            if ((x / 5 + y / 3) % 3 == 0)
+                value = random();  // noise
+            else
+                value = static_cast<uint32_t>(x * 7) | static_cast<uint32_t>(y * 5) << 8 |
+                        static_cast<uint32_t>((x + y) & 0xFF) << 16 |
+                        static_cast<uint32_t>(x < width / 2 ? 0xFF : 0x40) << 24;
+            if (alpha >= 0) value = (value & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
+            picture.At(x, y) = value;
+        }
+    }
+    return picture;
+}
+
+Bytes Encode(const akbtool::Picture& picture, const akbtool::AkbOptions& options) {
+    Bytes out;
+    std::string error;
+    EXPECT_TRUE(akbtool::EncodeAkb(picture, options, out, &error)) << error;
+    return out;
+}
+
+uint32_t LayerPixel(ILayer& layer, int x, int y) {
+    uint32_t value;
+    std::memcpy(&value, layer.GetBits() + layer.GetPixelOffset(x, y), 4);
+    return value;
+}
+
+}  // namespace akb_test

@@ -1,0 +1,142 @@
+// The picture tool's command: PNG in, AKB out, and back through the game's decoder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "akb_test_util.h"
+#include "platform/path.h"
+#include "tests/support/temp_dir.h"
+#include "tools/akbtool/png_io.h"
+
+using namespace akb_test;
+using testing_support::TempDir;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the akbtool command in `dir`; arguments must not hold single quotes.
+Result RunTool(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string bin = std::filesystem::path(plat::ProgramFile()).parent_path().string();
+    std::string command = "cd '" + dir.Path() + "' && '" + bin + "/akbtool'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >tool.out 2>tool.err";
+    int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = dir.Read("tool.out");
+    r.err = dir.Read("tool.err");
+    return r;
+}
+
+void WritePng(const TempDir& dir, const std::string& name, const akbtool::Picture& picture) {
+    std::string error;
+    ASSERT_TRUE(akbtool::WritePngFile(dir.File(name), picture, &error)) << error;
+}
+
+std::string RawBytes(const std::vector<uint32_t>& pixels) {
+    std::string raw(pixels.size() * 4, '\0');
+    std::memcpy(raw.data(), pixels.data(), raw.size());
+    return raw;
+}
+
+}  // namespace
+
+TEST(AkbtoolTest, EncodesPngAndDecodesWithTheGamesDecoder) {
+    TempDir dir;
+    akbtool::Picture picture = MakePicture(37, 21, 51);
+    WritePng(dir, "in.png", picture);
+
+    Result encoded = RunTool(dir, {"encode", "in.png", "out.akb"});
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_EQ(encoded.out + encoded.err, "");
+    Result decoded = RunTool(dir, {"decode", "out.akb", "out.raw"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "37 21\n");
+    EXPECT_EQ(dir.Read("out.raw"), RawBytes(picture.pixels));
+
+    // Three-byte pixels of one alpha, part of the picture, a fill around it.
+    akbtool::Picture opaque = MakePicture(37, 21, 52, 0xFF);
+    WritePng(dir, "opaque.png", opaque);
+    Result part =
+        RunTool(dir, {"encode", "opaque.png", "part.akb", "--rgb", "--rect", "2,1,20,9", "--fill", "80ff0000"});
+    ASSERT_EQ(part.status, 0) << part.err;
+    std::string stored = dir.Read("part.akb");
+    EXPECT_EQ(static_cast<uint8_t>(stored[11]), 0xC0);  // flags: fill, three-byte pixels, alpha 255
+    EXPECT_EQ(static_cast<uint8_t>(stored[8]), 0xFF);
+    ASSERT_EQ(RunTool(dir, {"decode", "part.akb", "part.raw"}).out, "37 21\n");
+    std::vector<uint32_t> expected = opaque.pixels;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x)
+            if (!(x >= 2 && x < 20 && y >= 1 && y < 9)) expected[y * 37 + x] = 0x80FF0000;
+    EXPECT_EQ(dir.Read("part.raw"), RawBytes(expected));
+
+    // A difference picture names its base and decodes to its own pixels.
+    ASSERT_EQ(RunTool(dir, {"encode", "in.png", "diff.akb", "--base", "in.akb"}).status, 0);
+    std::string diff = dir.Read("diff.akb");
+    EXPECT_EQ(diff.substr(0, 4), "AKB+");
+    EXPECT_EQ(std::string(diff.c_str() + 32), "in.akb");
+    ASSERT_EQ(RunTool(dir, {"decode", "diff.akb", "diff.raw"}).status, 0);
+    EXPECT_EQ(dir.Read("diff.raw"), RawBytes(picture.pixels));
+}
+
+TEST(AkbtoolTest, BadInputEndsWithOneLineAndStatusOne) {
+    TempDir dir;
+    WritePng(dir, "in.png", MakePicture(16, 8, 61));  // alpha varies
+    dir.Write("text.txt", "not a picture");
+    akbtool::AkbOptions plus;
+    plus.baseName = "base.akb";
+    Bytes good = Encode(MakePicture(16, 8, 62));
+    Bytes goodPlus = Encode(MakePicture(16, 8, 62), plus);
+    dir.Write("cut.akb", Bytes(good.begin(), good.end() - 3));
+    dir.Write("head.akb", Bytes(goodPlus.begin(), goodPlus.begin() + 48));
+    dir.Write("empty.akb", Bytes());
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // part of the line
+    } cases[] = {
+        {{}, "no command"},
+        {{"list"}, "unknown command list"},
+        {{"encode", "in.png"}, "encode needs an input PNG and an output file"},
+        {{"encode", "missing.png", "out.akb"}, "missing.png: cannot read"},
+        {{"encode", "text.txt", "out.akb"}, "text.txt: "},
+        {{"encode", "in.png", "out.akb", "--rect", "1,2,3"}, "--rect wants four integers"},
+        {{"encode", "in.png", "out.akb", "--rect", "1,2,3,4x"}, "--rect wants four integers"},
+        {{"encode", "in.png", "out.akb", "--rect", "0,0,17,8"},
+         "in.png: the rectangle 0,0,17,8 lies outside the 16 x 8 picture"},
+        {{"encode", "in.png", "out.akb", "--fill", "12345"}, "--fill wants a colour of eight hexadecimal digits"},
+        {{"encode", "in.png", "out.akb", "--fill"}, "--fill needs a value"},
+        {{"encode", "in.png", "out.akb", "--rgb"}, "three-byte pixels keep one alpha for the whole rectangle"},
+        {{"encode", "in.png", "out.akb", "--base", ".akb"}, "has no name before its"},
+        {{"encode", "in.png", "out.akb", "--base", std::string(40, 'b') + ".akb"}, "is longer than 31 bytes"},
+        {{"encode", "in.png", "out.akb", "--gamma"}, "unknown option --gamma"},
+        {{"decode", "cut.akb"}, "decode needs an input AKB file and an output file"},
+        {{"decode", "missing.akb", "out.raw"}, "missing.akb: cannot read"},
+        {{"decode", "in.png", "out.raw"}, "in.png: not an AKB picture"},
+        {{"decode", "empty.akb", "out.raw"}, "empty.akb: not an AKB picture"},
+        {{"decode", "cut.akb", "out.raw"}, "cut.akb: the picture data ends early"},
+        {{"decode", "head.akb", "out.raw"}, "head.akb: the file ends inside its header (48 of 64 bytes)"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        Result r = RunTool(dir, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("akbtool: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(dir.Exists("out.akb"));
+        EXPECT_FALSE(dir.Exists("out.raw"));
+    }
+}

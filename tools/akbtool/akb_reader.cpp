@@ -1,0 +1,40 @@
+#include "tools/akbtool/akb_reader.h"
+
+#include <cstring>
+
+#include "app/exceptions.h"
+#include "render/akb.h"
+#include "render/dib.h"
+
+namespace akbtool {
+
+bool DecodeAkb(const std::vector<uint8_t>& bytes, Picture& out, std::string* error) {
+    auto fail = [error](const std::string& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (bytes.size() > UINT32_MAX) return fail("the file is larger than 4 GiB");
+    CAkb akb(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (const std::string& problem = akb.Check(); !problem.empty()) return fail(problem);
+    const int width = akb.GetWidth();
+    const int height = akb.GetHeight();
+    if (width < 1 || height < 1)
+        return fail("the picture has no pixels (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+
+    CDIB layer;
+    try {
+        layer.Create(width, height);
+    } catch (const CExecException&) {
+        return fail("no memory for a " + std::to_string(width) + " x " + std::to_string(height) + " picture");
+    }
+    if (!akb.Decode(&layer, 0, 0, nullptr, 0)) return fail("the picture does not decode");
+
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&out.At(0, y), layer.GetBits() + layer.GetPixelOffset(0, y), static_cast<size_t>(width) * 4);
+    return true;
+}
+
+}  // namespace akbtool
