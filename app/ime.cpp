@@ -26,22 +26,15 @@ int GetSjisPrefixLength(const char* text, int n) {
     return i;
 }
 
-namespace {
-CWinHookList* HooksOf(HWND hwnd) {
-    CWindow* window = reinterpret_cast<CWindow*>(plat::Window::IsWindow(hwnd) ? hwnd->UserData() : 0);
-    return window ? &window->GetHookList() : nullptr;
-}
-}  // namespace
-
 CIme::~CIme() {
     if (m_Hooked)
-        if (CWinHookList* hooks = HooksOf(m_hWnd)) hooks->Remove(this);
+        if (CWinHookList* hooks = CWindow::HookListOf(m_hWnd)) hooks->Remove(this);
 }
 
 int CIme::Create(HWND hwnd) {
     m_hWnd = hwnd;
     std::fill(std::begin(m_Clauses), std::end(m_Clauses), -1);
-    if (CWinHookList* hooks = HooksOf(hwnd)) {
+    if (CWinHookList* hooks = CWindow::HookListOf(hwnd)) {
         hooks->Add(this);
         m_Hooked = true;
     }

@@ -9,11 +9,6 @@
 namespace {
 CInput* g_Input = nullptr;
 
-// The window whose hooks carry the devices: its object is found through its handle.
-CWinHookList* HooksOf(HWND hwnd) {
-    CWindow* window = reinterpret_cast<CWindow*>(plat::Window::IsWindow(hwnd) ? hwnd->UserData() : 0);
-    return window ? &window->GetHookList() : nullptr;
-}
 }  // namespace
 
 CInput* GetInput() {
@@ -28,7 +23,7 @@ CInput* FindInput() { return g_Input; }
 
 int CInput::Create(HWND hwnd) {
     m_hWnd = hwnd;
-    CWinHookList* hooks = HooksOf(hwnd);
+    CWinHookList* hooks = CWindow::HookListOf(hwnd);
     if (!m_Mouse) {
         m_Mouse = new CApiMouse();
         m_Mouse->Init(hwnd);
@@ -44,7 +39,7 @@ int CInput::Create(HWND hwnd) {
 
 void CInput::Release() {
     if (!g_Input) return;
-    if (CWinHookList* hooks = HooksOf(g_Input->m_hWnd)) {
+    if (CWinHookList* hooks = CWindow::HookListOf(g_Input->m_hWnd)) {
         hooks->Remove(g_Input->m_Mouse);
         hooks->Remove(g_Input->m_Keyboard);
     }

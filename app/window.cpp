@@ -39,6 +39,10 @@ intptr_t CWindow::OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, intpt
     return IWinHook::OnMessage(hwnd, message, wParam, lParam);
 }
 
+CWindow* CWindow::FromHandle(HWND hwnd) {
+    return plat::Window::IsWindow(hwnd) ? reinterpret_cast<CWindow*>(hwnd->UserData()) : nullptr;
+}
+
 intptr_t CWindow::WindowProc(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     CWindow* self = reinterpret_cast<CWindow*>(hwnd ? hwnd->UserData() : 0);
     if (self) {

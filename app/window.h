@@ -63,6 +63,14 @@ public:
     CWinHookList& GetHookList() { return m_HookList; }
     const CREATESTRUCT& GetCreateRecord() const { return m_Create; }
 
+    // The framework's object behind a window handle (null for a handle it did not make).
+    static CWindow* FromHandle(HWND hwnd);
+    // The hook chain of the window behind a handle (null when there is none).
+    static CWinHookList* HookListOf(HWND hwnd) {
+        CWindow* window = FromHandle(hwnd);
+        return window ? &window->GetHookList() : nullptr;
+    }
+
     // The one window procedure of the framework's windows.
     static intptr_t WindowProc(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
