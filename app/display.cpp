@@ -126,7 +126,7 @@ void CDisplay::Restore() {
     });
 }
 
-intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t) {
+intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     auto minimize = [this] {
         Guarded([this] { Minimize(); });
         if (CInput* input = FindInput(); input && input->GetKeyboard()) input->GetKeyboard()->Disable();
@@ -141,6 +141,15 @@ intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t)
         case SIZE_MAXIMIZED: fullScreen(); return 1;
         default: return 0;
         }
+    }
+    if (message == WM_GETMINMAXINFO) {
+        // The window may be sized between half and twice the picture; not answered, so
+        // the default handling still runs.
+        if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) {
+            info->ptMinTrackSize = {m_SmallestTrack.Width(), m_SmallestTrack.Height()};
+            info->ptMaxTrackSize = {m_LargestTrack.Width(), m_LargestTrack.Height()};
+        }
+        return 0;
     }
     if (message == WM_SYSCOMMAND) {
         switch (wParam & 0xFFF0) {
