@@ -135,7 +135,11 @@ intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t 
     if (message == WM_SIZE) {
         switch (wParam) {
         case SIZE_RESTORED:
-            if (m_Mode == kMinimized && m_MinimizedFromFullScreen) Restore();
+            // Windows restores a window from the taskbar with SC_RESTORE before this;
+            // here the system reports only the new size, so a minimised game that
+            // comes back takes up its mode again (a window, or the full screen it was
+            // minimised from).
+            if (m_Mode == kMinimized) Restore();
             return 1;
         case SIZE_MINIMIZED: minimize(); return 1;
         case SIZE_MAXIMIZED: fullScreen(); return 1;
