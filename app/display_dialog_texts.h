@@ -22,7 +22,7 @@ constexpr const char* kTipReal = "一覧で選んだ画面モードに切り替�
 constexpr const char* kTipShowAll = "ゲーム画面より小さいものも含めて、すべての画面モードを一覧に表示します。";
 constexpr const char* kTipDefaults = "フルスクリーンの設定を初期設定に戻します。";
 constexpr const char* kTipTest = "選んだ設定で 15 秒間だけ表示を試します。";
-constexpr const char* kNoModeChange = "（この環境では使用できません）";
+constexpr const char* kNoModeChange = "（使用できません）";
 constexpr const char* kNoModeChangeList = "この環境では画面モードを切り替えられません。";
 constexpr const char* kChooseMode = "フルスクリーンで使用する画面モードを一覧から選んでください。";
 

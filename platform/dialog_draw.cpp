@@ -151,7 +151,15 @@ void DrawListView(ControlState* c, const ImVec2& p, const ImVec2& size) {
             ImGui::TableSetColumnIndex(0);
             ImGui::PushID(i);
             std::string text = DisplayText(c->items[i].text);
-            if (ImGui::Selectable(text.c_str(), i == c->selected, ImGuiSelectableFlags_SpanAllColumns)) ListViewClickItem(c->hwnd, i);
+            // The selected row in the system's highlight, the one under the pointer lightly.
+            bool selected = i == c->selected;
+            ImU32 highlight = IM_COL32(0, 120, 215, 255);
+            ImGui::PushStyleColor(ImGuiCol_Header, highlight);
+            ImGui::PushStyleColor(ImGuiCol_HeaderActive, highlight);
+            ImGui::PushStyleColor(ImGuiCol_HeaderHovered, selected ? highlight : IM_COL32(229, 243, 255, 255));
+            if (selected) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+            if (ImGui::Selectable(text.c_str(), selected, ImGuiSelectableFlags_SpanAllColumns)) ListViewClickItem(c->hwnd, i);
+            ImGui::PopStyleColor(selected ? 4 : 3);
             if (i == c->scrollTo) {
                 ImGui::SetScrollHereY(0.5f);
                 c->scrollTo = -1;

@@ -91,7 +91,7 @@ std::vector<DialogState*> PagesOf(const Window* control);
 // Tab labels sit in a row at the top of the control; the display area lies below them
 // inside a frame.
 constexpr int kTabHeight = 24;
-constexpr int kTabTextPadding = 6;
+constexpr int kTabTextPadding = 8;
 // The width of a text as the dialogs draw it.
 int TextWidth(const std::string& sjisText);
 inline int TabLabelWidth(const std::string& sjisText) { return TextWidth(sjisText); }

@@ -38,15 +38,15 @@ DialogTemplate Dialog111() {
     DialogTemplate d;
     d.id = 111;
     d.caption = "ウィンドウ設定";
-    d.width = 484;
-    d.height = 442;
-    ControlTemplate tab = Control(1001, ControlKind::Tab, "", 8, 8, 476, 400);
+    d.width = 524;
+    d.height = 446;
+    ControlTemplate tab = Control(1001, ControlKind::Tab, "", 8, 8, 516, 404);
     tab.ownerDraw = true;
     d.controls = {
         tab,
-        Control(1011, ControlKind::PushButton, "すべて初期設定に戻す", 8, 408, 168, 434),
-        Control(1, ControlKind::DefPushButton, "OK", 308, 408, 388, 434),
-        Control(2, ControlKind::PushButton, "キャンセル", 396, 408, 476, 434),
+        Control(1011, ControlKind::PushButton, "すべて初期設定に戻す", 8, 412, 168, 438),
+        Control(1, ControlKind::DefPushButton, "OK", 348, 412, 428, 438),
+        Control(2, ControlKind::PushButton, "キャンセル", 436, 412, 516, 438),
     };
     return d;
 }
@@ -56,23 +56,23 @@ DialogTemplate Dialog113() {
     DialogTemplate d;
     d.id = 113;
     d.child = true;
-    d.width = 468;
+    d.width = 500;
     d.height = 366;
     d.controls = {
-        Control(-1, ControlKind::GroupBox, "フルスクリーンの方式", 8, 4, 460, 70),
-        GroupStart(Control(1004, ControlKind::RadioButton, "仮想フルスクリーン（画面モードを変えずに画面全体に表示）", 20, 24, 456, 44)),
-        Control(1005, ControlKind::RadioButton, "フルスクリーン（画面モードを切り替える）", 20, 45, 456, 65),
-        Control(1006, ControlKind::ListView, "", 8, 78, 460, 206),
-        Control(1019, ControlKind::Label, "★：現在のデスクトップの画面モード", 8, 214, 280, 232),
-        GroupStart(Control(1020, ControlKind::CheckBox, "すべての画面モードを表示", 282, 210, 460, 232)),
-        Control(-1, ControlKind::GroupBox, "フルスクリーンでの表示方法", 8, 240, 460, 324),
-        GroupStart(Control(1003, ControlKind::RadioButton, "等倍で表示する", 20, 258, 236, 278)),
-        Control(1007, ControlKind::RadioButton, "縦横比を保って画面に合わせる", 20, 278, 236, 298),
-        Control(1008, ControlKind::RadioButton, "縦横比を保って横幅に合わせる", 20, 298, 236, 318),
-        Control(1009, ControlKind::RadioButton, "縦横比を保って高さに合わせる", 240, 258, 456, 278),
-        Control(1012, ControlKind::RadioButton, "画面全体に引き伸ばす", 240, 278, 456, 298),
-        GroupStart(Control(1010, ControlKind::PushButton, "テスト", 252, 332, 332, 358)),
-        Control(1011, ControlKind::PushButton, "初期設定に戻す", 340, 332, 460, 358),
+        Control(-1, ControlKind::GroupBox, "フルスクリーンの方式", 8, 4, 492, 70),
+        GroupStart(Control(1004, ControlKind::RadioButton, "仮想フルスクリーン（画面モードを変えずに画面全体に表示）", 20, 24, 488, 44)),
+        Control(1005, ControlKind::RadioButton, "フルスクリーン（画面モードを切り替える）", 20, 45, 488, 65),
+        Control(1006, ControlKind::ListView, "", 8, 78, 492, 206),
+        Control(1019, ControlKind::Label, "★：現在のデスクトップの画面モード", 8, 214, 256, 232),
+        GroupStart(Control(1020, ControlKind::CheckBox, "すべての画面モードを表示", 264, 210, 492, 232)),
+        Control(-1, ControlKind::GroupBox, "フルスクリーンでの表示方法", 8, 240, 492, 324),
+        GroupStart(Control(1003, ControlKind::RadioButton, "等倍で表示する", 20, 258, 250, 278)),
+        Control(1007, ControlKind::RadioButton, "縦横比を保って画面に合わせる", 20, 278, 250, 298),
+        Control(1008, ControlKind::RadioButton, "縦横比を保って横幅に合わせる", 20, 298, 250, 318),
+        Control(1009, ControlKind::RadioButton, "縦横比を保って高さに合わせる", 256, 258, 488, 278),
+        Control(1012, ControlKind::RadioButton, "画面全体に引き伸ばす", 256, 278, 488, 298),
+        GroupStart(Control(1010, ControlKind::PushButton, "テスト", 284, 332, 364, 358)),
+        Control(1011, ControlKind::PushButton, "初期設定に戻す", 372, 332, 492, 358),
     };
     return d;
 }
@@ -82,17 +82,17 @@ DialogTemplate Dialog114() {
     DialogTemplate d;
     d.id = 114;
     d.child = true;
-    d.width = 468;
+    d.width = 500;
     d.height = 366;
     d.controls = {
-        Control(-1, ControlKind::GroupBox, "ウィンドウの大きさ", 8, 4, 460, 150),
-        Control(-1, ControlKind::Label, "ウィンドウで表示するときのゲーム画面の大きさを選んでください。", 20, 26, 448, 44),
-        Control(1015, ControlKind::Trackbar, "", 20, 52, 448, 82),
+        Control(-1, ControlKind::GroupBox, "ウィンドウの大きさ", 8, 4, 492, 150),
+        Control(-1, ControlKind::Label, "ウィンドウで表示するときのゲーム画面の大きさを選んでください。", 20, 26, 480, 44),
+        Control(1015, ControlKind::Trackbar, "", 20, 52, 480, 82),
         Control(1016, ControlKind::Label, "50%", 20, 86, 100, 104),
-        Aligned(Control(1017, ControlKind::Label, "200%", 368, 86, 448, 104), TextAlign::Right),
+        Aligned(Control(1017, ControlKind::Label, "200%", 400, 86, 480, 104), TextAlign::Right),
         Control(-1, ControlKind::Label, "画面の大きさ：", 20, 118, 130, 136),
-        Control(1019, ControlKind::Label, "", 130, 118, 448, 136),
-        Control(1011, ControlKind::PushButton, "初期設定に戻す", 340, 332, 460, 358),
+        Control(1019, ControlKind::Label, "", 130, 118, 480, 136),
+        Control(1011, ControlKind::PushButton, "初期設定に戻す", 372, 332, 492, 358),
     };
     return d;
 }
