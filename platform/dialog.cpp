@@ -4,6 +4,7 @@
 
 #include "platform/dialog_internal.h"
 #include "platform/screen.h"
+#include "platform/timer.h"
 #include "platform/win_defs.h"
 
 namespace plat {
@@ -25,6 +26,7 @@ intptr_t DialogWindowProc(Window* window, uint32_t message, uintptr_t wParam, in
     DialogProcedure procedure = state->procedure;
     intptr_t answer = procedure ? procedure(window, message, wParam, lParam) : 0;
     if (message == WM_DESTROY) {
+        KillTimers(window);
         g_dialogs.erase(window);
         g_dialogOrder.erase(std::remove(g_dialogOrder.begin(), g_dialogOrder.end(), window), g_dialogOrder.end());
         if (g_focus && !FindControl(g_focus)) g_focus = nullptr;

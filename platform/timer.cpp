@@ -47,6 +47,10 @@ bool KillTimer(Window* window, uintptr_t id) {
     return true;
 }
 
+void KillTimers(Window* window) {
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.window == window; }), g_timers.end());
+}
+
 bool DispatchDueTimer() {
     DropDeadTimers();
     uint32_t now = TickCount();

@@ -14,6 +14,8 @@ namespace plat {
 void SetTimer(Window* window, uintptr_t id, uint32_t periodMs);
 // False when the window has no such timer.
 bool KillTimer(Window* window, uintptr_t id);
+// Stops every timer of the window (it goes away).
+void KillTimers(Window* window);
 // Main thread: sends WM_TIMER for one due timer; false when none is due.
 bool DispatchDueTimer();
 // Milliseconds until the next timer is due (0 when one is due, UINT32_MAX when none runs).
