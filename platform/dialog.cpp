@@ -661,7 +661,10 @@ void RefreshDialogDrawing() {
     for (const Window* w : dialogs) {
         DialogState* state = FindDialog(w);
         if (!state) continue;
+        // The procedures run below; nothing of the state is read across their calls.
+        Window* dialog = state->hwnd;
         std::vector<Window*> controls = state->controls;
+        state = nullptr;
         for (Window* control : controls) {
             ControlState* c = FindControl(control);
             if (!c) continue;
@@ -677,7 +680,7 @@ void RefreshDialogDrawing() {
                     item.hwndItem = control;
                     item.hDC = &dc;
                     item.rcItem = TabGetItemRect(control, i);
-                    SendMessage(state->hwnd, WM_DRAWITEM, static_cast<uintptr_t>(c->tmpl.id), reinterpret_cast<intptr_t>(&item));
+                    SendMessage(dialog, WM_DRAWITEM, static_cast<uintptr_t>(c->tmpl.id), reinterpret_cast<intptr_t>(&item));
                     c = FindControl(control);
                     if (!c) break;
                     auto& kept = c->drawnItems[i];
@@ -693,7 +696,7 @@ void RefreshDialogDrawing() {
             } else if (c->tmpl.kind == ControlKind::Label) {
                 DrawContext dc;
                 dc.textColor = GetSysColor(COLOR_WINDOWTEXT);
-                intptr_t brush = SendMessage(state->hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<uintptr_t>(&dc),
+                intptr_t brush = SendMessage(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<uintptr_t>(&dc),
                                              reinterpret_cast<intptr_t>(control));
                 c = FindControl(control);
                 if (!c) continue;
