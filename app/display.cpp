@@ -126,7 +126,7 @@ void CDisplay::Restore() {
     });
 }
 
-intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t) {
+intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     auto minimize = [this] {
         Guarded([this] { Minimize(); });
         if (CInput* input = FindInput(); input && input->GetKeyboard()) input->GetKeyboard()->Disable();
@@ -135,12 +135,25 @@ intptr_t CDisplay::OnMessage(HWND, uint32_t message, uintptr_t wParam, intptr_t)
     if (message == WM_SIZE) {
         switch (wParam) {
         case SIZE_RESTORED:
-            if (m_Mode == kMinimized && m_MinimizedFromFullScreen) Restore();
+            // Windows restores a window from the taskbar with SC_RESTORE before this;
+            // here the system reports only the new size, so a minimised game that
+            // comes back takes up its mode again (a window, or the full screen it was
+            // minimised from).
+            if (m_Mode == kMinimized) Restore();
             return 1;
         case SIZE_MINIMIZED: minimize(); return 1;
         case SIZE_MAXIMIZED: fullScreen(); return 1;
         default: return 0;
         }
+    }
+    if (message == WM_GETMINMAXINFO) {
+        // The window may be sized between half and twice the picture; not answered, so
+        // the default handling still runs.
+        if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) {
+            info->ptMinTrackSize = {m_SmallestTrack.Width(), m_SmallestTrack.Height()};
+            info->ptMaxTrackSize = {m_LargestTrack.Width(), m_LargestTrack.Height()};
+        }
+        return 0;
     }
     if (message == WM_SYSCOMMAND) {
         switch (wParam & 0xFFF0) {

@@ -11,6 +11,7 @@
 #include "app/render_control.h"
 #include "app/str_util.h"
 #include "app/upper_layers.h"
+#include "app/version_dialog.h"
 #include "platform/display_info.h"
 #include "platform/path.h"
 #include "platform/shell.h"
@@ -153,6 +154,7 @@ void CPelmorMenuEvent::OnCommand(HWND hwnd, unsigned commandId, intptr_t lParam,
         }
         if (CInput* input = FindInput(); input && input->GetKeyboard()) input->GetKeyboard()->Enable();
         break;
+    case 40029: ShowVersionDialog(); break;
     case 40035: {
         // The manual lies in the folder "manual" of the program's folder.
         std::string folder = g_App.GetProgramDirectory();

@@ -127,7 +127,17 @@ bool Screen::Init(Window* main, std::string* error) {
     style.WindowRounding = 0;
     style.PopupRounding = 0;
     std::string font = FindFontFile(reinterpret_cast<const char*>(u8"IPAGothic"));
-    if (!font.empty() && io.Fonts->AddFontFromFileTTF(font.c_str(), 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese())) {
+    // Japanese, and the punctuation and symbols that Japanese texts use (arrows, marks
+    // such as ★ and ※, box and shape characters).
+    static ImVector<ImWchar> ranges;
+    if (ranges.empty()) {
+        static const ImWchar kSymbols[] = {0x2010, 0x2312, 0x2460, 0x26FF, 0x203B, 0x203B, 0};
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+        builder.AddRanges(kSymbols);
+        builder.BuildRanges(&ranges);
+    }
+    if (!font.empty() && io.Fonts->AddFontFromFileTTF(font.c_str(), 14.0f, nullptr, ranges.Data)) {
         // the Japanese face is the default for every overlay
     } else {
         io.Fonts->AddFontDefault();

@@ -297,3 +297,17 @@ constexpr uint32_t FILE_CURRENT = 1;
 constexpr uint32_t FILE_END = 2;
 constexpr uint32_t INVALID_FILE_SIZE = 0xFFFFFFFF;
 constexpr uint32_t INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+
+
+// The smallest and largest sizes a window may take, asked with WM_GETMINMAXINFO.
+struct MINMAXINFO {
+    struct Size {
+        int32_t x;
+        int32_t y;
+    };
+    Size ptReserved;
+    Size ptMaxSize;
+    Size ptMaxPosition;
+    Size ptMinTrackSize;
+    Size ptMaxTrackSize;
+};

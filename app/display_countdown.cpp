@@ -1,0 +1,11 @@
+#include "app/display_countdown.h"
+
+#include "app/display_dialog_texts.h"
+#include "app/str_util.h"
+
+bool CCountDown::Tick(std::string* label) {
+    if (m_Remaining == 0) return false;
+    *label = FormatString("%2u", m_Remaining) + display_texts::kCountDown;
+    --m_Remaining;
+    return true;
+}
