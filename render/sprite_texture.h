@@ -31,6 +31,12 @@ public:
     void SetScaleCenter(float x, float y) override { m_ScaleCenterX = x, m_ScaleCenterY = y; }
     // Adopts a texture layer (owned) at (x, y) and registers unless the priority is -1.
     void AttachLayer(ILayer* layer, int x, int y, int priority) override;
+    // Rotation and zoom as animation parts, besides the sprite layer's transitions.
+    void StartRotate(const ANIME_COMMAND& command) override;
+    void StartZoom(const ANIME_COMMAND& command) override;
+    void OnCommandBegin(uint32_t flags, int steps) override;
+    void OnStep(uint32_t flags, int step, int steps) override;
+    void OnCommandEnd(uint32_t flags) override;
 
     HRESULT OnLostDevice() override;
     HRESULT OnResetDevice() override;
@@ -87,6 +93,9 @@ protected:
     int m_Additive = 0;
     int m_Shared = 0;
     int m_LogicalWidth = 0, m_LogicalHeight = 0;
+    // The rotate and zoom parts of the command being played.
+    int m_RotateFrom = 0, m_RotateTo = 0;
+    float m_ZoomFromX = 1.0f, m_ZoomFromY = 1.0f, m_ZoomToX = 1.0f, m_ZoomToY = 1.0f;
 };
 
 // The document's full-screen fade layer.
