@@ -38,6 +38,43 @@ void DrawTranslated(Surface& target, const plat::Rect& clip, const Surface& text
     }
 }
 
+// Scaling without rotation (mirroring included): the columns' texels are worked out
+// once, and a source row gathered once for all the target rows it covers.
+void DrawScaled(Surface& target, const plat::Rect& clip, const Surface& texture, const plat::Rect& src, double a,
+                double d, double tx, double ty, const rows::PixelPipeline& pipeline) {
+    const int w = src.Width(), h = src.Height();
+    thread_local std::vector<int> columns;
+    thread_local std::vector<uint32_t> gathered;
+    columns.resize(static_cast<size_t>(clip.Width()));
+    int first = -1, count = 0;
+    for (int x = clip.left; x < clip.right; ++x) {
+        const double u = (x + 0.5 - tx) / a;
+        if (!(u >= 0.0 && u < w)) {
+            if (first >= 0) break;
+            continue;
+        }
+        if (first < 0) first = x;
+        columns[count++] = std::min(static_cast<int>(u), w - 1);
+    }
+    if (count == 0) return;
+    gathered.resize(static_cast<size_t>(count));
+    const int tw = texture.Width(), dw = target.Width();
+    int gatheredRow = -1;
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        const double v = (y + 0.5 - ty) / d;
+        if (!(v >= 0.0 && v < h)) continue;
+        const int row = std::min(static_cast<int>(v), h - 1);
+        if (row != gatheredRow) {
+            const uint32_t* texels = texture.Pixels() + static_cast<size_t>(src.top + row) * tw + src.left;
+            for (int i = 0; i < count; ++i) gathered[i] = texels[columns[i]];
+            gatheredRow = row;
+        }
+        uint32_t* out = target.Pixels() + static_cast<size_t>(y) * dw + first;
+        rows::PipelineRow(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(gathered.data()), count,
+                          pipeline);
+    }
+}
+
 // Any affine transform: per row, the pixels whose centres map inside the source, their
 // texels gathered into a row and blended like an untransformed row.
 void DrawTransformed(Surface& target, const plat::Rect& clip, const Surface& texture, const plat::Rect& src,
@@ -108,10 +145,14 @@ void DrawQuad(Surface& target, const plat::Rect& clip, const Surface& texture, c
     const plat::Rect area = Intersect(clip, {0, 0, target.Width(), target.Height()});
     if (area.Width() <= 0 || area.Height() <= 0) return;
     const D3DXMATRIX& m = transform;
-    if (m.m[0][0] == 1.0f && m.m[1][1] == 1.0f && m.m[0][1] == 0.0f && m.m[1][0] == 0.0f)
-        DrawTranslated(target, area, texture, src, m.m[3][0], m.m[3][1], pipeline);
-    else
+    if (m.m[0][1] == 0.0f && m.m[1][0] == 0.0f) {
+        if (m.m[0][0] == 1.0f && m.m[1][1] == 1.0f)
+            DrawTranslated(target, area, texture, src, m.m[3][0], m.m[3][1], pipeline);
+        else if (m.m[0][0] != 0.0f && m.m[1][1] != 0.0f)
+            DrawScaled(target, area, texture, src, m.m[0][0], m.m[1][1], m.m[3][0], m.m[3][1], pipeline);
+    } else {
         DrawTransformed(target, area, texture, src, m, pipeline);
+    }
 }
 
 }  // namespace plat::gfx::raster

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/pelmor_view.h"
+#include "platform/gfx/displays.h"
 #include "platform/message_box.h"
 #include "platform/sync.h"
 #include "platform/window.h"
@@ -41,6 +42,12 @@ CDirect3DApp* Renderer() {
         plat::message_box_recorder::Enable();
         std::string error;
         if (!plat::InitVideo(&error)) return static_cast<CDirect3DApp*>(nullptr);
+        // A 1920 × 1080 display for the full-screen frames.
+        plat::gfx::DisplayDesc display;
+        display.bounds = display.usable = {0, 0, 1920, 1080};
+        display.desktop = {1920, 1080, 60, D3DFMT_X8R8G8B8};
+        display.modes = {display.desktop};
+        plat::gfx::test_hooks::SetDisplays({display}, false);
         GetView()->Create();
         CDirect3DApp* a = GetDirect3DApp();
         if (a->Initialize() != 1) return static_cast<CDirect3DApp*>(nullptr);
@@ -51,7 +58,7 @@ CDirect3DApp* Renderer() {
 }
 
 template <class Sprite>
-void FrameWithFiveSprites(benchmark::State& state) {
+void FrameWithFiveSprites(benchmark::State& state, bool fullScreen = false) {
     CDirect3DApp* app = Renderer();
     if (!app) {
         state.SkipWithError("the renderer did not start");
@@ -70,14 +77,21 @@ void FrameWithFiveSprites(benchmark::State& state) {
         sprite->SetVisible(1);
         sprites.push_back(std::move(sprite));
     }
+    if (fullScreen) app->ToggleFullScreen();
     for (auto _ : state) app->RedrawNow();
+    if (fullScreen) app->ToggleFullScreen();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FrameFiveSpriteTextures(benchmark::State& state) { FrameWithFiveSprites<CSpriteTexture>(state); }
 void BM_FrameFiveSpriteLayers(benchmark::State& state) { FrameWithFiveSprites<CSpriteLayer>(state); }
+// The same in a full screen of 1920 × 1080: every sprite texture scaled by 1.5.
+void BM_FrameFiveSpriteTexturesFullScreen(benchmark::State& state) {
+    FrameWithFiveSprites<CSpriteTexture>(state, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_FrameFiveSpriteTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameFiveSpriteTexturesFullScreen)->Unit(benchmark::kMillisecond);

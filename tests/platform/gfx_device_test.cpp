@@ -123,6 +123,17 @@ TEST_F(GfxDevice, PlacesTransformedSpritesOnTheirPixels) {
     EXPECT_EQ(BackPixel(1, 1), Texel(0, 0));
     EXPECT_EQ(BackPixel(7, 3), Texel(3, 1));
     EXPECT_EQ(BackPixel(8, 0), 0xFF000000u);
+
+    // Mirrored left to right about x = 20: texel (u, v) lands on pixel (19 - u, v).
+    D3DXMATRIX mirror, move20;
+    D3DXMatrixScaling(&mirror, -1.0f, 1.0f, 1.0f);
+    D3DXMatrixTranslation(&move20, 20.0f, 0.0f, 0.0f);
+    D3DXMatrixMultiply(&m, &mirror, &move20);
+    DrawWith(t, m);
+    for (int v = 0; v < 2; ++v)
+        for (int u = 0; u < 4; ++u) EXPECT_EQ(BackPixel(19 - u, v), Texel(u, v)) << u << "," << v;
+    EXPECT_EQ(BackPixel(20, 0), 0xFF000000u);
+    EXPECT_EQ(BackPixel(15, 0), 0xFF000000u);
     t->Release();
 }
 
