@@ -59,7 +59,10 @@ protected:
             if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) continue;
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             for (int i = 0; i < 100 && !Exists(socket); ++i) plat::Sleep(50);
-            if (Exists(socket)) {
+            // The socket may be another server's that took the number first: ours must
+            // still be running.
+            plat::Sleep(100);
+            if (Exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
                 server = pid;
             } else {
                 kill(pid, SIGTERM);
