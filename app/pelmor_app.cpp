@@ -14,6 +14,8 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/win_defs.h"
+#include "render/direct3d_app.h"
+#include "render/direct3d_exception.h"
 
 CPelmorApp g_App;
 
@@ -80,6 +82,9 @@ int CPelmorApp::InitSteps() {
     CPelmorView* view = GetView();
     view->Create();
 
+    // A renderer that cannot start stops start-up with its result's message.
+    if (HRESULT hr = GetDirect3DApp()->Initialize(); hr != 1) throw tagDirect3DExecException(hr);
+
     GetInput()->Create(view->GetHandle());
 
     // Text entry stays off until a field asks for it.
@@ -120,6 +125,7 @@ int CPelmorApp::ExitInstance() {
         DeleteView();
     }
     CInput::Release();
+    DeleteDirect3DApp();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

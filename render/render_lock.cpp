@@ -1,0 +1,4 @@
+#include "render/render_lock.h"
+
+CCriticalSection RenderLock;
+CCriticalSection SurfaceUpdateLock;
