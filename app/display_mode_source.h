@@ -1,6 +1,6 @@
-// Where the full-screen page reads the display modes from. For now that is the
-// platform's list of the display that holds the main window; the renderer's adapter
-// enumeration can take its place through SetDisplayModeSource (tests use it too).
+// Where the full-screen page reads the display modes from: the renderer's enumeration
+// (the full-screen adapter's modes) once the renderer has set up, else the platform's
+// list of the display that holds the main window.
 #pragma once
 
 #include <vector>

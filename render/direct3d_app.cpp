@@ -1,4 +1,5 @@
 #include "render/direct3d_app.h"
+#include "render/direct3d_display_modes.h"
 
 #include <new>
 
@@ -73,6 +74,8 @@ HRESULT CDirect3DApp::Initialize() {
 
         hr = ChooseSettings();
         if (FAILED(hr)) return hr;
+        m_DisplayModes = std::make_unique<CDirect3DDisplayModes>(this);
+        SetDisplayModeSource(m_DisplayModes.get());
         hr = CreateDevice();
         if (FAILED(hr)) return hr;
 
@@ -90,6 +93,8 @@ HRESULT CDirect3DApp::Initialize() {
 }
 
 HRESULT CDirect3DApp::Release() {
+    if (m_DisplayModes && GetDisplayModeSource() == m_DisplayModes.get()) SetDisplayModeSource(nullptr);
+    m_DisplayModes.reset();
     m_PrimaryLayer.reset();
     if (m_RenderControl) {
         if (GetRenderControl() == m_RenderControl) SetRenderControl(nullptr);

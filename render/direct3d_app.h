@@ -24,6 +24,8 @@ class CSpriteManager;
 class CSpriteTexture;
 class RENDER_CONTROL;
 
+class CDirect3DDisplayModes;
+
 class CDirect3DApp : public IDeviceObject {
 public:
     enum : uint32_t { STATE_CREATED = 1, STATE_RESTORED = 2, STATE_LOST = 4 };
@@ -125,6 +127,8 @@ private:
     D3DPRESENT_PARAMETERS m_PresentParameters;
     D3DSURFACE_DESC m_BackBufferDesc;
     RENDER_CONTROL* m_RenderControl = nullptr;
+    // The settings dialog reads the full-screen adapter's modes through it.
+    std::unique_ptr<CDirect3DDisplayModes> m_DisplayModes;
     std::unique_ptr<CSpriteManager> m_SpriteManager;
     std::unique_ptr<CSpriteTexture> m_PrimaryLayer;
     uint32_t m_BehaviorFlags = 0;

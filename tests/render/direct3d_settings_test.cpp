@@ -2,6 +2,7 @@
 // logical screen into a full screen with its offsets and scales.
 #include <gtest/gtest.h>
 
+#include "app/display_mode_source.h"
 #include "app/pelmor_view.h"
 #include "render/direct3d_exception.h"
 #include "tests/render/renderer_fixture.h"
@@ -136,4 +137,24 @@ TEST(Direct3DErrorText, NamesAndDescribesResults) {
     const CExecException& asExec = e;
     EXPECT_EQ(asExec.GetText(), "D3DERR_OUTOFVIDEOMEMORY\nビデオメモリが足りません。");
     EXPECT_EQ(e.GetResult(), D3DERR_OUTOFVIDEOMEMORY);
+}
+
+TEST_F(SettingsTest, TheSettingsDialogListsTheFullScreenAdaptersModes) {
+    gfx::test_hooks::SetDisplays({MakeDisplay(0, 0, 1920, 1080, {{1280, 720}, {1600, 900}}),
+                                  MakeDisplay(1920, 0, 1280, 1024, {{800, 600}}, D3DFMT_R5G6B5)},
+                                 true);
+    ASSERT_TRUE(Start());
+    IDisplayModeSource* source = GetDisplayModeSource();
+    std::vector<DisplayModeInfo> modes = source->GetModes();
+    ASSERT_FALSE(modes.empty());
+    bool has1600 = false;
+    for (const DisplayModeInfo& m : modes) {
+        EXPECT_EQ(m.bitsPerPixel, 32u);  // the first display's 32-bit modes
+        has1600 = has1600 || (m.width == 1600 && m.height == 900);
+    }
+    EXPECT_TRUE(has1600);
+    EXPECT_EQ(source->GetDesktopSize().width, 1920);
+    EXPECT_EQ(source->GetDesktopSize().height, 1080);
+    Stop();
+    EXPECT_NE(GetDisplayModeSource(), nullptr);  // back to the platform's own list
 }
