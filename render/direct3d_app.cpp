@@ -82,6 +82,14 @@ HRESULT CDirect3DApp::Initialize() {
         m_ClearColor = 0xFF000000;
         m_RenderObjects.push_back(m_SpriteManager.get());
 
+        // A window opened at another size than the picture's (a stored window size)
+        // draws at its client size, so that the picture and the mouse follow it as they
+        // do after a resize from the settings dialog.
+        if (m_Settings->DisplayMode == 0 && (m_ClientRect.Width() != logical.width || m_ClientRect.Height() != logical.height)) {
+            m_ClientRect = plat::Rect{};
+            OnResize();
+        }
+
         m_PrimaryLayer.reset(m_SpriteManager->CreateTexture(logical.width, logical.height));
         if (!m_PrimaryLayer) throw CExecException("プライマリーレイヤーの作成に失敗しました。");
         m_PrimaryLayer->FillRect(0, 0, logical.width, logical.height, m_ClearColor, 1);

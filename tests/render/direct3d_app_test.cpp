@@ -218,3 +218,18 @@ TEST_F(RendererTest, VSyncWaitDropsFramesOutsideTheVerticalBlank) {
     app->RedrawNow();
     EXPECT_EQ(TakeFrames().size(), 1u);
 }
+
+TEST_F(RendererTest, AStoredWindowSizeIsDrawnAtItsClientSize) {
+    gfx::test_hooks::SetDisplays({MakeDisplay(0, 0, 2560, 1440)}, false);
+    SetConfig({{"/Screen/Window/Width", 1920}, {"/Screen/Window/Height", 1080}});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->GetBackBufferDesc().Width, 1920u);
+    EXPECT_EQ(app->GetBackBufferDesc().Height, 1080u);
+    EXPECT_FLOAT_EQ(app->m_ScaleX, 1280.0f / 1920.0f);
+    DrawTestScene();
+    TakeFrames();
+    app->RedrawNow();
+    auto frames = TakeFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(Rgb(frames[0].At(1900, 1070)), 0xFFFFFFu);  // the picture fills the client
+}
