@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialog_internal.h"
+#include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"
@@ -26,21 +27,7 @@ bool g_tipWaits = false;
 
 // Shift-JIS control text to what ImGui shows: "&" marks an access key and is dropped
 // ("&&" is an ampersand).
-std::string DisplayText(const std::string& sjis) {
-    std::string text;
-    for (size_t i = 0; i < sjis.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(sjis[i]);
-        if (IsSjisLeadByte(c) && i + 1 < sjis.size()) {
-            text += sjis[i];
-            text += sjis[++i];
-        } else if (c == '&') {
-            if (i + 1 < sjis.size() && sjis[i + 1] == '&') text += sjis[++i];
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
-    return SjisToUtf8(text);
-}
+std::string DisplayText(const std::string& sjis) { return SjisToUtf8(StripAccessKeyMarks(sjis)); }
 
 ImU32 FromColorRef(COLORREF c) { return IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
 

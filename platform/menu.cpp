@@ -1,5 +1,6 @@
 #include "platform/menu.h"
 
+#include "platform/sjis.h"
 #include "platform/win_defs.h"
 
 namespace plat {
@@ -14,6 +15,22 @@ MenuItem* FindIn(std::vector<MenuItem>& items, unsigned id) {
 }
 
 }  // namespace
+
+std::string StripAccessKeyMarks(const std::string& sjis) {
+    std::string text;
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(sjis[i]);
+        if (IsSjisLeadByte(c) && i + 1 < sjis.size()) {
+            text += sjis[i];
+            text += sjis[++i];
+        } else if (c == '&') {
+            if (i + 1 < sjis.size() && sjis[i + 1] == '&') text += sjis[++i];
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
 
 MenuItem* Menu::Find(unsigned id) { return FindIn(items, id); }
 const MenuItem* Menu::Find(unsigned id) const { return const_cast<Menu*>(this)->Find(id); }

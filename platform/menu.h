@@ -26,6 +26,10 @@ public:
     const MenuItem* Find(unsigned id) const;
 };
 
+// The text of a menu item or control without its Windows markup: "&" before an access
+// key is dropped ("&&" is an ampersand); double-byte characters are kept whole.
+std::string StripAccessKeyMarks(const std::string& sjis);
+
 // The state of an item (MF_GRAYED | MF_DISABLED | MF_CHECKED), or kMenuItemMissing.
 unsigned GetMenuState(const Menu* menu, unsigned id);
 // Enable with MF_ENABLED, MF_GRAYED or MF_DISABLED; answers the previous state bits or

@@ -21,18 +21,7 @@ Screen* g_screen = nullptr;
 // Menu texts are Shift-JIS with Windows markup: "&" before the access key and "\t"
 // before the key name. ImGui shows the label and the key name apart.
 void SplitMenuText(const std::string& sjis, std::string* label, std::string* shortcut) {
-    std::string text;
-    for (size_t i = 0; i < sjis.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(sjis[i]);
-        if (IsSjisLeadByte(c) && i + 1 < sjis.size()) {
-            text += sjis[i];
-            text += sjis[++i];
-        } else if (c == '&') {
-            if (i + 1 < sjis.size() && sjis[i + 1] == '&') text += sjis[++i];
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
+    std::string text = StripAccessKeyMarks(sjis);
     size_t tab = text.find('\t');
     *label = SjisToUtf8(text.substr(0, tab));
     *shortcut = tab == std::string::npos ? "" : SjisToUtf8(text.substr(tab + 1));

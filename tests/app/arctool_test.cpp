@@ -8,6 +8,7 @@
 
 #include "app/archive_file.h"
 #include "platform/path.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 #include "tools/arctool/arc_writer.h"
 
@@ -15,25 +16,10 @@ using testing_support::TempDir;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testing_support::ToolResult;
 
-// Runs the arctool command in `dir`; arguments must not hold single quotes.
 Result RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-    // The tool is built into the same folder as the test programs.
-    std::string bin = std::filesystem::path(plat::ProgramFile()).parent_path().string();
-    std::string command = "cd '" + dir.Path() + "' && '" + bin + "/arctool'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >tool.out 2>tool.err";
-    int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = dir.Read("tool.out");
-    r.err = dir.Read("tool.err");
-    return r;
+    return testing_support::RunTool("arctool", dir, args);
 }
 
 std::string AllBytes() {

@@ -9,6 +9,7 @@
 
 #include "akb_test_util.h"
 #include "platform/path.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 #include "tools/akbtool/png_io.h"
 
@@ -17,24 +18,10 @@ using testing_support::TempDir;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testing_support::ToolResult;
 
-// Runs the akbtool command in `dir`; arguments must not hold single quotes.
 Result RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string bin = std::filesystem::path(plat::ProgramFile()).parent_path().string();
-    std::string command = "cd '" + dir.Path() + "' && '" + bin + "/akbtool'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >tool.out 2>tool.err";
-    int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = dir.Read("tool.out");
-    r.err = dir.Read("tool.err");
-    return r;
+    return testing_support::RunTool("akbtool", dir, args);
 }
 
 void WritePng(const TempDir& dir, const std::string& name, const akbtool::Picture& picture) {
