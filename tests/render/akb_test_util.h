@@ -23,4 +23,23 @@ Bytes Encode(const akbtool::Picture& picture, const akbtool::AkbOptions& options
 // Pixel (x, y) of the layer.
 uint32_t LayerPixel(ILayer& layer, int x, int y);
 
+// A 30 × 20 picture that stores (2, 3)-(25, 18) of itself and fills the rest.
+struct Stored {
+    akbtool::Picture picture;
+    akbtool::AkbOptions options;
+    Bytes file;
+    explicit Stored(uint32_t seed, int alpha = -1) : picture(MakePicture(30, 20, seed, alpha)) {
+        options.hasRect = true;
+        options.rect = {2, 3, 25, 18};
+        options.fill = true;
+        options.fillColor = 0xFF445566;
+        file = Encode(picture, options);
+    }
+    uint32_t Expected(int x, int y) const {
+        const RECT& r = options.rect;
+        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        return inside ? picture.At(x, y) : options.fillColor;
+    }
+};
+
 }  // namespace akb_test

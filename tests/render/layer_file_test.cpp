@@ -68,29 +68,10 @@ protected:
     std::filesystem::path oldDirectory_;
 };
 
-// A picture that stores part of itself and fills the rest.
-struct Stored {
-    akbtool::Picture picture = MakePicture(30, 20, 21);
-    akbtool::AkbOptions options;
-    Bytes file;
-    Stored() {
-        options.hasRect = true;
-        options.rect = {2, 3, 25, 18};
-        options.fill = true;
-        options.fillColor = 0xFF445566;
-        file = Encode(picture, options);
-    }
-    uint32_t Expected(int x, int y) const {
-        const RECT& r = options.rect;
-        bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-        return inside ? picture.At(x, y) : options.fillColor;
-    }
-};
-
 }  // namespace
 
 TEST_F(LayerFileTest, LoadsIntoNewMemoryLayersOfEitherKind) {
-    Stored s;
+    Stored s(21);
     Pack({{"PIC.AKB", s.file}});
     CLayerFile layers("layer.arc");
     for (int kind : {0, 1}) {
@@ -115,7 +96,7 @@ TEST_F(LayerFileTest, LoadsIntoNewMemoryLayersOfEitherKind) {
 }
 
 TEST_F(LayerFileTest, OffsetsOfMinusOneMeanZeroAndOthersBelowZeroAreRefused) {
-    Stored s;
+    Stored s(21);
     Pack({{"PIC.AKB", s.file}});
     CLayerFile layers("layer.arc");
     RECT rect{};
@@ -135,7 +116,7 @@ TEST_F(LayerFileTest, OffsetsOfMinusOneMeanZeroAndOthersBelowZeroAreRefused) {
 }
 
 TEST_F(LayerFileTest, GivenLayerMustHoldThePictureAtItsOffset) {
-    Stored s;
+    Stored s(21);
     Pack({{"PIC.AKB", s.file}});
     CLayerFile layers("layer.arc");
     TestLayer layer = MakeLayer(Layout::TopDown, 30, 20);
@@ -173,7 +154,7 @@ TEST_F(LayerFileTest, PictureWithoutWidthIsARangeError) {
 }
 
 TEST_F(LayerFileTest, MissingForeignAndDamagedPictures) {
-    Stored s;
+    Stored s(21);
     Pack({{"PIC.AKB", s.file}, {"TEXT.AKB", Bytes(100, 'x')}, {"CUT.AKB", Bytes(s.file.begin(), s.file.end() - 9)}});
     CLayerFile layers("layer.arc");
     TestLayer layer = MakeLayer(Layout::BottomUp, 40, 30);

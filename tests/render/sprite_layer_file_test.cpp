@@ -29,24 +29,6 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// An opaque 30 × 20 picture that stores (2, 3)-(25, 18) and fills the rest.
-struct Stored {
-    akbtool::Picture picture = MakePicture(30, 20, 51, 255);
-    akbtool::AkbOptions options;
-    Bytes file;
-    Stored() {
-        options.hasRect = true;
-        options.rect = {2, 3, 25, 18};
-        options.fill = true;
-        options.fillColor = 0xFF445566;
-        file = Encode(picture, options);
-    }
-    uint32_t Expected(int x, int y) const {
-        const RECT& r = options.rect;
-        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-        return inside ? picture.At(x, y) : options.fillColor;
-    }
-};
 
 // Every pixel of a layer's w × h, row by row; texture layers are locked for it.
 std::vector<uint32_t> Snapshot(ILayer& layer, int w, int h) {
@@ -137,7 +119,7 @@ TEST_F(SpriteLayerFileTest, FactoriesMakeLayersAndSpritesByKind) {
 }
 
 TEST_F(SpriteLayerFileTest, NewSpriteOfEachKindHoldsThePictureAtTheOrigin) {
-    Stored s;
+    Stored s(51, 255);
     Pack({{"PIC.AKB", s.file}});
     for (int kind : {0, 1, 2}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
@@ -185,7 +167,7 @@ TEST_F(SpriteLayerFileTest, NewSpriteOfEachKindHoldsThePictureAtTheOrigin) {
 }
 
 TEST_F(SpriteLayerFileTest, GivenSpriteTakesThePictureIntoItsOwnLayer) {
-    Stored s;
+    Stored s(51, 255);
     Pack({{"PIC.AKB", s.file}});
     CSpriteLayer memory(1);
     memory.Create(100, 60, 40, 30, 3);
@@ -224,7 +206,7 @@ TEST_F(SpriteLayerFileTest, GivenSpriteTakesThePictureIntoItsOwnLayer) {
 }
 
 TEST_F(SpriteLayerFileTest, SpriteWithoutALayerAdoptsOneOfItsKind) {
-    Stored s;
+    Stored s(51, 255);
     Pack({{"PIC.AKB", s.file}});
     CSpriteTexture texture;
     texture.SetPositionInt(300, 200);
@@ -283,7 +265,7 @@ TEST_F(SpriteLayerFileTest, DifferencePictureIsKeyedOverItsBaseInASpriteTexture)
 }
 
 TEST_F(SpriteLayerFileTest, FailedLoadsMakeNoSprite) {
-    Stored s;
+    Stored s(51, 255);
     Pack({{"PIC.AKB", s.file}, {"TEXT.AKB", Bytes(100, 'x')}, {"CUT.AKB", Bytes(s.file.begin(), s.file.end() - 9)}});
     const size_t sprites = GetSpriteManager()->GetSprites().size();
 
