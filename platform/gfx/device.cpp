@@ -17,6 +17,11 @@ namespace plat::gfx {
 
 namespace {
 
+// Surfaces and textures are 1 to the largest texture side wide and high.
+bool ValidSize(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= Direct3D::kMaxTextureSide && height <= Direct3D::kMaxTextureSide;
+}
+
 bool Is32BitColour(D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; }
 
 // Back buffers are kept in 32-bit pixels whatever their format says; a back buffer in
@@ -106,16 +111,10 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& requested) {
         if (p.BackBufferWidth == 0) p.BackBufferWidth = static_cast<uint32_t>(std::max(1, client.Width()));
         if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<uint32_t>(std::max(1, client.Height()));
     }
-    if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0 || p.BackBufferWidth > Direct3D::kMaxTextureSide ||
-        p.BackBufferHeight > Direct3D::kMaxTextureSide)
-        return D3DERR_INVALIDCALL;
+    if (!ValidSize(p.BackBufferWidth, p.BackBufferHeight)) return D3DERR_INVALIDCALL;
 
-    D3DSURFACE_DESC desc;
-    desc.Format = p.BackBufferFormat;
-    desc.Usage = D3DUSAGE_RENDERTARGET;
-    desc.Pool = D3DPOOL_DEFAULT;
-    desc.Width = p.BackBufferWidth;
-    desc.Height = p.BackBufferHeight;
+    D3DSURFACE_DESC desc =
+        SurfaceDesc(p.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight);
     Surface* back = Surface::Create(desc, (p.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0);
     if (!back) return D3DERR_OUTOFVIDEOMEMORY;
     Surface* depth = nullptr;
@@ -324,8 +323,7 @@ HRESULT Device::SetDepthStencilSurface(Surface* surface) {
 
 HRESULT Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
                               D3DPOOL pool, Texture** texture, void* sharedHandle) {
-    if (!texture || sharedHandle || levels > 1 || !Is32BitColour(format) || width == 0 || height == 0 ||
-        width > Direct3D::kMaxTextureSide || height > Direct3D::kMaxTextureSide)
+    if (!texture || sharedHandle || levels > 1 || !Is32BitColour(format) || !ValidSize(width, height))
         return D3DERR_INVALIDCALL;
     *texture = Texture::Create(width, height, usage, format, pool);
     if (!*texture) return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
@@ -335,15 +333,9 @@ HRESULT Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, 
 HRESULT Device::CreateRenderTarget(uint32_t width, uint32_t height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
                                    uint32_t quality, bool lockable, Surface** surface, void* sharedHandle) {
     if (!surface || sharedHandle || !Is32BitColour(format) || multiSample != D3DMULTISAMPLE_NONE || quality != 0 ||
-        width == 0 || height == 0 || width > Direct3D::kMaxTextureSide || height > Direct3D::kMaxTextureSide)
+        !ValidSize(width, height))
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC desc;
-    desc.Format = format;
-    desc.Usage = D3DUSAGE_RENDERTARGET;
-    desc.Pool = D3DPOOL_DEFAULT;
-    desc.Width = width;
-    desc.Height = height;
-    *surface = Surface::Create(desc, lockable);
+    *surface = Surface::Create(SurfaceDesc(format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, width, height), lockable);
     return *surface ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 
@@ -351,18 +343,11 @@ HRESULT Device::CreateDepthStencilSurface(uint32_t width, uint32_t height, D3DFO
                                           D3DMULTISAMPLE_TYPE multiSample, uint32_t quality, bool discard,
                                           Surface** surface, void* sharedHandle) {
     (void)discard;
-    if (!surface || sharedHandle || multiSample != D3DMULTISAMPLE_NONE || quality != 0 || width == 0 || height == 0 ||
-        width > Direct3D::kMaxTextureSide || height > Direct3D::kMaxTextureSide)
+    if (!surface || sharedHandle || multiSample != D3DMULTISAMPLE_NONE || quality != 0 || !ValidSize(width, height))
         return D3DERR_INVALIDCALL;
     if (format != D3DFMT_D16 && format != D3DFMT_D24X8 && format != D3DFMT_D24S8 && format != D3DFMT_D32)
         return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC desc;
-    desc.Format = format;
-    desc.Usage = D3DUSAGE_DEPTHSTENCIL;
-    desc.Pool = D3DPOOL_DEFAULT;
-    desc.Width = width;
-    desc.Height = height;
-    *surface = Surface::Create(desc, false);
+    *surface = Surface::Create(SurfaceDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height), false);
     return *surface ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
 }
 

@@ -59,14 +59,7 @@ HRESULT Surface::UnlockRect() {
 }
 
 Texture* Texture::Create(uint32_t width, uint32_t height, uint32_t usage, D3DFORMAT format, D3DPOOL pool) {
-    D3DSURFACE_DESC desc;
-    desc.Format = format;
-    desc.Type = D3DRTYPE_SURFACE;
-    desc.Usage = usage;
-    desc.Pool = pool;
-    desc.Width = width;
-    desc.Height = height;
-    Surface* level = Surface::Create(desc, true);
+    Surface* level = Surface::Create(SurfaceDesc(format, usage, pool, width, height), true);
     if (!level) return nullptr;
     Texture* t = new (std::nothrow) Texture();
     if (!t) {

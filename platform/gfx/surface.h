@@ -12,6 +12,17 @@
 
 namespace plat::gfx {
 
+// The description of a surface of the given format, usage, pool and size.
+inline D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, uint32_t usage, D3DPOOL pool, uint32_t width, uint32_t height) {
+    D3DSURFACE_DESC desc;
+    desc.Format = format;
+    desc.Usage = usage;
+    desc.Pool = pool;
+    desc.Width = width;
+    desc.Height = height;
+    return desc;
+}
+
 class Surface : public Object {
 public:
     // Null when the size is not positive or the pixels cannot be had. Depth-stencil
