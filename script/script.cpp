@@ -52,12 +52,12 @@ long CScript::GetLiveCount() { return g_LiveScripts; }
 
 uint8_t CScript::ReadByte(uint32_t advance) {
     if (m_Pc >= m_CodeSize) return 0;
-    uint8_t b = m_Bytes[m_CodeStart + m_Pc];
+    uint8_t b = (*m_Bytes)[m_CodeStart + m_Pc];
     m_Pc += advance;
     return b;
 }
 
-uint32_t CScript::ReadTableEntry(size_t table, uint32_t i) const { return ReadLe32(m_Bytes, table + 4 * static_cast<size_t>(i)); }
+uint32_t CScript::ReadTableEntry(size_t table, uint32_t i) const { return ReadLe32(*m_Bytes, table + 4 * static_cast<size_t>(i)); }
 
 bool CScript::JumpToSavePoint(uint32_t i) {
     if (i >= m_SavePointCount) return false;
@@ -71,9 +71,14 @@ bool CScript::JumpToChoicePoint(uint32_t i) {
     return true;
 }
 
-const uint8_t* CScript::GetCodePtr() const { return m_Bytes.data() + m_CodeStart + (m_Pc < m_CodeSize ? m_Pc : m_CodeSize); }
+const uint8_t* CScript::GetCodePtr() const {
+    if (!m_Bytes) return nullptr;
+    return m_Bytes->data() + m_CodeStart + (m_Pc < m_CodeSize ? m_Pc : m_CodeSize);
+}
 
-const uint8_t* CScript::GetCodeEnd() const { return m_Bytes.data() + m_Bytes.size(); }
+const uint8_t* CScript::GetCode() const { return m_Bytes ? m_Bytes->data() + m_CodeStart : nullptr; }
+
+const uint8_t* CScript::GetCodeEnd() const { return m_Bytes ? m_Bytes->data() + m_CodeStart + m_CodeSize : nullptr; }
 
 void CScript::Load(const std::string& name) {
     CArchiveManager* archive = OpenScriptArchive();
@@ -113,18 +118,30 @@ void CScript::LoadBytes(const std::string& name, std::vector<uint8_t> bytes) {
         if (at > codeSize)
             throw CString(FormatString("スクリプトの選択肢ポイント %u の位置 %u がコードの範囲外です\n%s", i, at, name.c_str()));
     }
-    m_Bytes = std::move(bytes);
+    m_Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    m_IsView = false;
     m_Name = name;
     ComputeLayout();
     m_Pc = 0;
 }
 
+void CScript::LoadView(const std::string& name, const CScript& source, uint32_t pc) {
+    m_Bytes = source.m_Bytes;
+    m_IsView = true;
+    m_Name = name;
+    m_SavePointCount = m_ChoicePointCount = 0;
+    uint32_t from = pc < source.m_CodeSize ? pc : source.m_CodeSize;
+    m_CodeStart = source.m_CodeStart + from;
+    m_CodeSize = source.m_CodeSize - from;
+    m_Pc = 0;
+}
+
 void CScript::ComputeLayout() {
-    if (m_Bytes.size() < kHeaderSize) return;
-    m_SavePointCount = ReadLe32(m_Bytes, 0);
-    m_ChoicePointCount = ReadLe32(m_Bytes, 4);
+    if (m_IsView || !m_Bytes || m_Bytes->size() < kHeaderSize) return;
+    m_SavePointCount = ReadLe32(*m_Bytes, 0);
+    m_ChoicePointCount = ReadLe32(*m_Bytes, 4);
     m_SavePointTable = kHeaderSize;
     m_ChoicePointTable = kHeaderSize + 4 * static_cast<size_t>(m_SavePointCount);
     m_CodeStart = m_ChoicePointTable + 4 * static_cast<size_t>(m_ChoicePointCount);
-    m_CodeSize = static_cast<uint32_t>(m_Bytes.size() - m_CodeStart);
+    m_CodeSize = static_cast<uint32_t>(m_Bytes->size() - m_CodeStart);
 }

@@ -45,10 +45,15 @@ public:
     void Load(const std::string& name);
     // The same checks on bytes at hand.
     void LoadBytes(const std::string& name, std::vector<uint8_t> bytes);
+    // A script whose code is another script's code from `pc` on, sharing its bytes, with
+    // no tables (what attach runs execute).
+    void LoadView(const std::string& name, const CScript& source, uint32_t pc);
     // The tables and code start, worked out again from the bytes (already checked).
     void ComputeLayout();
 
     uint32_t GetCodeSize() const { return m_CodeSize; }
+    // The code's first byte and the byte just past its last; null before a load.
+    const uint8_t* GetCode() const;
     const uint8_t* GetCodeEnd() const;
     uint32_t GetSavePointCount() const { return m_SavePointCount; }
     uint32_t GetChoicePointCount() const { return m_ChoicePointCount; }
@@ -62,7 +67,8 @@ public:
 private:
     uint32_t ReadTableEntry(size_t table, uint32_t i) const;
 
-    std::vector<uint8_t> m_Bytes;
+    std::shared_ptr<const std::vector<uint8_t>> m_Bytes;
+    bool m_IsView = false;
     size_t m_SavePointTable = 0;
     size_t m_ChoicePointTable = 0;
     size_t m_CodeStart = 0;

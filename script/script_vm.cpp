@@ -11,9 +11,8 @@
 #include "script/script.h"
 
 const uint8_t* CHOICE_OPTION::GetCodePtr() const {
-    if (!script) return nullptr;
-    const uint8_t* code = script->GetCodeEnd() - script->GetCodeSize();
-    return code + (pc < script->GetCodeSize() ? pc : script->GetCodeSize());
+    if (!script || !script->GetCode()) return nullptr;
+    return script->GetCode() + (pc < script->GetCodeSize() ? pc : script->GetCodeSize());
 }
 
 CScriptVM::CScriptVM() {
@@ -68,13 +67,14 @@ void CScriptVM::RecordText(const std::string& bytes) {
         for (char c : bytes) entry->messageText.Append(static_cast<uint8_t>(c));
 }
 
+void CScriptVM::RanOffEnd(CScript& script) {
+    if (CPelmorDoc* doc = FindDocument())
+        doc->ShowScriptError(FormatString("スクリプトの終わりを越えて実行しようとしています（%s）", script.GetName().c_str()));
+    throw CPelmorDoc::DOCUMENT_END_SCRIPT;
+}
+
 uint8_t CScriptVM::FetchUnrecorded(CScript& script) {
-    if (script.GetPc() >= script.GetCodeSize()) {
-        // A script ends with opcode 0; one that runs past its code ends here.
-        if (CPelmorDoc* doc = FindDocument())
-            doc->ShowScriptError(FormatString("スクリプトの終わりを越えて実行しようとしています（%s）", script.GetName().c_str()));
-        throw CPelmorDoc::DOCUMENT_END_SCRIPT;
-    }
+    if (script.GetPc() >= script.GetCodeSize()) RanOffEnd(script);
     return script.ReadByte(1);
 }
 
@@ -112,7 +112,7 @@ const SCRIPT_FUNCTION* CScriptVM::FindFunction(int32_t id) const {
     return it == m_Functions.end() ? nullptr : &it->second;
 }
 
-void CScriptVM::CallScriptFunction(int32_t id, CScript&) {
+void CScriptVM::CallScriptFunction(int32_t id) {
     CPelmorDoc* doc = GetDocument();
     const SCRIPT_FUNCTION* function = FindFunction(id);
     if (!function) {

@@ -130,7 +130,9 @@ public:
 
 private:
     void ExecuteOpcode(uint8_t opcode, const std::shared_ptr<CScript>& script);
-    void CallScriptFunction(int32_t id, CScript& script);
+    void CallScriptFunction(int32_t id);
+    // A script ends with opcode 0; one that runs past its code is shown and ends.
+    [[noreturn]] void RanOffEnd(CScript& script);
     // A jump target outside the code is shown and ends the script.
     void Jump(CScript& script, uint32_t target);
     // Recording into the open history entry, when one is current.
@@ -157,6 +159,7 @@ private:
     std::map<int32_t, std::vector<CHOICE_OPTION>> m_Options;
     std::unique_ptr<CHistoryBuffer> m_History;
     int m_LineStartHold = 0;
+    int m_NestedDepth = 0;  // nested text runs in progress
     std::vector<std::string> m_VoiceNames;
     uint32_t m_RandomSeed = 0;
     std::mt19937 m_Random;

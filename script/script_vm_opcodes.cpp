@@ -56,7 +56,7 @@ void CScriptVM::ExecuteInstruction(std::shared_ptr<CScript> script) {
     // Held for the whole instruction: a command may let go of every other reference.
     std::shared_ptr<CScript> running = std::move(script);
     CScript& s = *running;
-    if (s.GetPc() >= s.GetCodeSize()) FetchUnrecorded(s);  // shows the error and ends the script
+    if (s.GetPc() >= s.GetCodeSize()) RanOffEnd(s);
     uint8_t b = s.ReadByte(0);
     if (IsSjisLead(b)) {
         CFuncBackLog().StartEntry();
@@ -252,7 +252,7 @@ void CScriptVM::ExecuteOpcode(uint8_t opcode, const std::shared_ptr<CScript>& sc
             return;
         }
         case 23:
-            CallScriptFunction(Pop().value, s);
+            CallScriptFunction(Pop().value);
             return;
         case 24:
             CallFunctionFamily(Pop().value, s);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Story text nests a reading in a line, hardly ever a run in a run; this is far beyond.
+constexpr int kMaxNestedRuns = 16;
+
 bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
 // The two-byte character that a one-byte code of a text run stands for: 0x01-0x53 the
@@ -148,6 +151,17 @@ void CScriptVM::Escape(const std::shared_ptr<CScript>& script) {
         }
         case 1: {  // nested text run, up to the opcode 0 that ends it
             if (!counting && entryOpen && !codeRecorded) RecordCode(1);
+            // Each nested run is a level of the program's own stack; a damaged script
+            // that opens run after run ends instead of exhausting it.
+            if (m_NestedDepth >= kMaxNestedRuns) {
+                doc->ShowScriptError("テキストの入れ子が深すぎます");
+                throw CPelmorDoc::DOCUMENT_END_SCRIPT;
+            }
+            struct DepthCount {
+                int& depth;
+                explicit DepthCount(int& d) : depth(++d) {}
+                ~DepthCount() { --depth; }
+            } depth(m_NestedDepth);
             NestedRunState state(*doc);
             doc->SetStatusBits(STATUS_NESTED_RUN);
             int32_t dx = doc->GetSystemInt(SV_NESTED_X);

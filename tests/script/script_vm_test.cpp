@@ -162,6 +162,18 @@ TEST_F(ScriptVMTest, ScriptsStayAliveWhileFunctionsAndOptionsReferToThem) {
     EXPECT_EQ(option.value, 9);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(option.GetCodePtr())), "選択肢");
 
+    // A view of the option's code runs its text up to the end that follows it.
+    auto view = std::make_shared<CScript>();
+    view->LoadView("Attach Script", *option.script, option.pc);
+    EXPECT_EQ(view->GetCodePtr(), option.GetCodePtr());
+    EXPECT_EQ(view->GetCodeEnd(), option.script->GetCodeEnd());
+    doc->SetStatusWord(STATUS_MEASURE_RUN);
+    vm().ExecuteInstruction(view);
+    EXPECT_EQ(doc->GetAttachTotal(), 6);
+    EXPECT_THROW(vm().ExecuteInstruction(view), CPelmorDoc::tagDOCUMENT_CODE);
+    doc->SetStatusWord(0);
+    view.reset();
+
     ASSERT_EQ(Run(Make("push 5\ncall\npush 0\nldvf\nend\n", "main.mes")), 1);
     EXPECT_EQ(Top(), SCRIPT_VALUE(0, 123));
 

@@ -161,6 +161,18 @@ TEST_F(ScriptTextTest, NestedRunShiftsTheAreaAndPutsItBackOnEveryWayOut) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(ScriptTextTest, NestedRunsTooDeepEndTheInnermostWithAMessage) {
+    // Seventeen runs opened one in another: the last is refused and ends the sixteenth;
+    // the other fifteen end as written and the script goes on.
+    std::string source;
+    for (int i = 0; i < 17; ++i) source += "esc 1\n";
+    for (int i = 0; i < 15; ++i) source += "end\n";
+    EXPECT_EQ(Run(Make(source + "push 1\nend\n")), 1);
+    EXPECT_EQ(vm().GetStack(), (std::vector<SCRIPT_VALUE>{{0, 1}}));
+    EXPECT_EQ(doc->GetStatusWord() & STATUS_NESTED_RUN, 0u);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"テキストの入れ子が深すぎます(0)\ntest.mes"}));
+}
+
 TEST_F(ScriptTextTest, NestedRunRecordsItsEscapeAndClosesWithAZero) {
     doc->SetStatusWord(STATUS_RECORD);
     doc->SetScript(Make(std::string(kHistory) + U8(u8"text k\"あ\"\nesc 1\ntext k\"い\"\nend\nend\n")));
