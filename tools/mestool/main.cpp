@@ -6,20 +6,18 @@
 // dis writes source to standard output that asm turns back into the same bytes. The
 // source syntax is described in mes_assembler.h. Bad input ends with status 1 and one
 // line on standard error.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
 #include "tools/mestool/mes_assembler.h"
+#include "tools/tool_main.h"
 
 namespace {
 
 const char kUsage[] = "usage: mestool asm IN.txt OUT.mes | dis IN.mes";
 
-struct Failure {
-    std::string text;
-};
+using tool_support::Failure;
 
 std::vector<uint8_t> ReadInput(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -46,24 +44,10 @@ int Dis(int argc, char** argv) {
     std::string in = argv[2];
     std::string source, error;
     if (!mestool::Disassemble(ReadInput(in), source, &error)) throw Failure{in + ": " + error};
-    if (std::fwrite(source.data(), 1, source.size(), stdout) != source.size() || std::fflush(stdout) != 0)
-        throw Failure{"standard output: write failed"};
+    tool_support::WriteStandardOutput(source.data(), source.size());
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        std::string command = argc > 1 ? argv[1] : "";
-        if (command == "asm") return Asm(argc, argv);
-        if (command == "dis") return Dis(argc, argv);
-        throw Failure{(command.empty() ? std::string("no command") : "unknown command " + command) + " (" + kUsage + ")"};
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "mestool: %s\n", f.text.c_str());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "mestool: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return tool_support::RunCommand("mestool", kUsage, argc, argv, {{"asm", Asm}, {"dis", Dis}}); }
