@@ -16,6 +16,7 @@
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
+#include "script/pelmor_doc.h"
 
 CPelmorApp g_App;
 
@@ -87,6 +88,8 @@ int CPelmorApp::InitSteps() {
 
     GetInput()->Create(view->GetHandle());
 
+    GetDocument()->Init();
+
     // Text entry stays off until a field asks for it.
     plat::ImeEnable(false);
 
@@ -103,9 +106,11 @@ unsigned CPelmorApp::TaskThread() {
 }
 
 int CPelmorApp::Run() {
+    CPelmorDoc* doc = GetDocument();
     for (;;) {
         for (int i = 0; i < 20; ++i) {
             if (!IsAlive()) return 1;
+            if (doc->Step() == 0) return 1;
         }
         // A scene skip runs as fast as the processor allows.
         CXMLDocument* config = GetConfigStore();
@@ -120,6 +125,7 @@ int CPelmorApp::ExitInstance() {
         m_TaskThread.Join();
         m_TaskThreadRunning = false;
     }
+    ReleaseDocument();
     if (CPelmorView* view = FindView()) {
         view->Release();
         DeleteView();
