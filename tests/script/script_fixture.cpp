@@ -19,6 +19,7 @@ void ScriptFixture::NewDocument() {
     ReleaseDocument();
     doc = GetDocument();
     doc->CreateFlagStore();
+    doc->CreateSaveStores();
     doc->CreateScriptVM();
 }
 
