@@ -44,7 +44,7 @@ CPelmorDoc::~CPelmorDoc() {
     m_EffectLayers[1].reset();
     m_SpriteLayers.clear();
     m_LayerArchive.reset();
-    if (GetDataArchive() == m_RuleArchive.get()) SetDataArchive(nullptr);
+    if (::GetDataArchive() == m_RuleArchive.get()) SetDataArchive(nullptr);
     m_RuleArchive.reset();
     m_DataArchive.reset();
     if (GetArchiveHost() == &m_ArchiveHost) SetArchiveHost(nullptr);

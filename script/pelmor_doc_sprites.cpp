@@ -25,11 +25,16 @@ void CPelmorDoc::RemoveSpriteLayer(int32_t number) { m_SpriteLayers.erase(number
 
 int32_t CPelmorDoc::NewAnimeId() {
     constexpr int32_t kLastId = 0xFFFE;
-    // The map is ordered: the first gap in its keys is the lowest free id.
+    // The map is ordered: the first gap in its keys is the lowest free id. Ids taken
+    // without a gap are the common case and need no walk.
     int32_t id = 0;
-    for (const auto& entry : m_Animes) {
-        if (entry.first != id) break;
-        ++id;
+    if (!m_Animes.empty() && m_Animes.rbegin()->first == static_cast<int32_t>(m_Animes.size()) - 1) {
+        id = static_cast<int32_t>(m_Animes.size());
+    } else {
+        for (const auto& entry : m_Animes) {
+            if (entry.first != id) break;
+            ++id;
+        }
     }
     if (id > kLastId) return -1;
     std::unique_ptr<CSpriteAnime> anime(new (std::nothrow) CSpriteAnime);

@@ -18,6 +18,9 @@
 // Script source is UTF-8 (test literals are compiled to Shift-JIS unless written u8"").
 inline std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+// The compiled form of the source; a fault in the source fails the test.
+std::vector<uint8_t> AssembleSource(const std::string& source);
+
 // Source of a command family call: the arguments are given in the order the family pops
 // them, so they are pushed in reverse, then the sub-command and the family id.
 inline std::string FamilyCall(int id, int sub, const std::vector<long long>& args = {}) {
