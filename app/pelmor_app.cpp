@@ -118,13 +118,7 @@ int CPelmorApp::Run() {
     }
 }
 
-int CPelmorApp::ExitInstance() {
-    if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
-    if (m_TaskThreadRunning) {
-        m_StopEvent.Handle()->Set();
-        m_TaskThread.Join();
-        m_TaskThreadRunning = false;
-    }
+void CPelmorApp::DeleteSingletons() {
     ReleaseDocument();
     if (CPelmorView* view = FindView()) {
         view->Release();
@@ -132,6 +126,16 @@ int CPelmorApp::ExitInstance() {
     }
     CInput::Release();
     DeleteDirect3DApp();
+}
+
+int CPelmorApp::ExitInstance() {
+    if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
+    if (m_TaskThreadRunning) {
+        m_StopEvent.Handle()->Set();
+        m_TaskThread.Join();
+        m_TaskThreadRunning = false;
+    }
+    DeleteSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

@@ -18,24 +18,16 @@ constexpr char kBeyondWrite[] = "フラグバッファを超えて書き込み�
 
 IFuncFlag::FileRead IFuncFlag::ReadInto(unsigned n, FLAG_SET& target, bool showMissing) {
     const std::string name = GetFlagFileName(n);
-    std::vector<uint8_t> bytes;
-    std::string error;
-    switch (ReadSaveFile(name, bytes, &error)) {
+    // Read apart first: a damaged file must not replace what the target holds.
+    FLAG_SET loaded;
+    switch (LoadSaveFile(name, [&loaded](CValueReader& reader) { return loaded.Read(reader); })) {
         case SaveFileRead::kMissing:
             if (showMissing) ShowSaveFileMessage(FormatString("%s が存在しません", name.c_str()));
             return FileRead::kMissing;
         case SaveFileRead::kFailed:
-            ReportDamagedSaveFile(name, error);
             return FileRead::kFailed;
         case SaveFileRead::kRead:
             break;
-    }
-    // Read apart first: a damaged file must not replace what the target holds.
-    FLAG_SET loaded;
-    CValueReader reader(bytes);
-    if (!loaded.Read(reader)) {
-        ReportDamagedSaveFile(name, reader.GetError());
-        return FileRead::kFailed;
     }
     target = std::move(loaded);
     return FileRead::kRead;

@@ -72,24 +72,15 @@ bool CKeyedValueStore::Read(CValueReader& reader) {
 }
 
 bool CKeyedValueStore::LoadFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    switch (ReadSaveFile(path, bytes, &error)) {
+    CKeyedValueStore loaded;
+    switch (LoadSaveFile(path, [&loaded](CValueReader& reader) { return loaded.Read(reader); })) {
         case SaveFileRead::kMissing:
             Clear();
             return true;
         case SaveFileRead::kFailed:
-            ReportDamagedSaveFile(path, error);
             return false;
         case SaveFileRead::kRead:
             break;
-    }
-    // Read apart first: a damaged file must not replace the running state.
-    CKeyedValueStore loaded;
-    CValueReader reader(bytes);
-    if (!loaded.Read(reader)) {
-        ReportDamagedSaveFile(path, reader.GetError());
-        return false;
     }
     m_Records = std::move(loaded.m_Records);
     return true;

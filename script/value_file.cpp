@@ -85,9 +85,7 @@ void ShowSaveFileMessage(const std::string& message) {
     g_App.MessageBox(doc ? doc->FormatError(message) : message, MB_OK);
 }
 
-void ReportDamagedSaveFile(const std::string& name, const std::string& what) {
-    ShowSaveFileMessage(FormatString("%s は壊れているため読み込めません。\n%s", name.c_str(), what.c_str()));
-}
+namespace {
 
 SaveFileRead ReadSaveFile(const std::string& name, std::vector<uint8_t>& bytes, std::string* error) {
     bytes.clear();
@@ -113,6 +111,26 @@ SaveFileRead ReadSaveFile(const std::string& name, std::vector<uint8_t>& bytes, 
     file.Close();
     if (!read) bytes.clear();
     return read ? SaveFileRead::kRead : SaveFileRead::kFailed;
+}
+
+}  // namespace
+
+SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CValueReader&)>& parse) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (ReadSaveFile(name, bytes, &error)) {
+        case SaveFileRead::kMissing:
+            return SaveFileRead::kMissing;
+        case SaveFileRead::kFailed:
+            ShowSaveFileMessage(FormatString("%s を読み込めません。\n%s", name.c_str(), error.c_str()));
+            return SaveFileRead::kFailed;
+        case SaveFileRead::kRead:
+            break;
+    }
+    CValueReader reader(bytes);
+    if (parse(reader)) return SaveFileRead::kRead;
+    ShowSaveFileMessage(FormatString("%s は壊れているため読み込めません。\n%s", name.c_str(), reader.GetError().c_str()));
+    return SaveFileRead::kFailed;
 }
 
 bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,20 +60,18 @@ private:
 enum class SaveFileRead {
     kRead,     // the bytes are in the buffer
     kMissing,  // there is no such file
-    kFailed,   // it exists but could not be read (the reason is in *error)
+    kFailed,   // it could not be read, or it is damaged
 };
 
-// Reads a whole save file (name in the program's Windows form).
-SaveFileRead ReadSaveFile(const std::string& name, std::vector<uint8_t>& bytes, std::string* error);
+// Reads a whole save file (name in the program's Windows form) and hands its bytes to `parse`, which reads them into an
+// object of its own (so that a damaged file replaces nothing). A file that cannot be
+// read or that `parse` finds damaged is shown as damaged: kFailed.
+SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CValueReader&)>& parse);
 
 // Writes a whole save file through the atomic replacement: true once the new file is in
 // place. On failure the old file stays, and "%s が作成出来ません。\n%s" (file name, the
 // system's reason) is shown in the script-error format.
 bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes);
-
-// Shows that a save file could not be read or is damaged (the file name and what is
-// wrong), in the script-error format.
-void ReportDamagedSaveFile(const std::string& name, const std::string& what);
 
 // Shows a message in the script-error format when there is a document, else as it is.
 void ShowSaveFileMessage(const std::string& message);

@@ -42,13 +42,7 @@ protected:
         GetInput()->Create(view->GetHandle());
     }
     void TearDown() override {
-        ReleaseDocument();
-        if (CPelmorView* view = FindView()) {
-            view->Release();
-            DeleteView();
-        }
-        CInput::Release();
-        DeleteDirect3DApp();
+        CPelmorApp::DeleteSingletons();
         plat::QuitVideo();
         ScriptFixture::TearDown();
     }

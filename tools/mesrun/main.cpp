@@ -104,13 +104,7 @@ bool StartFrame(std::string* error) {
 }
 
 void StopFrame() {
-    ReleaseDocument();
-    if (CPelmorView* view = FindView()) {
-        view->Release();
-        DeleteView();
-    }
-    CInput::Release();
-    DeleteDirect3DApp();
+    CPelmorApp::DeleteSingletons();
     plat::QuitVideo();
 }
 
