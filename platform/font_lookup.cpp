@@ -52,8 +52,6 @@ FontMatch MatchJapaneseFont(const std::string& utf8Family, bool bold) {
             found.file = reinterpret_cast<const char*>(path);
             int index = 0;
             if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
-            int weight = FC_WEIGHT_REGULAR;
-            if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) found.bold = weight >= FC_WEIGHT_DEMIBOLD;
         }
         FcPatternDestroy(match);
     }

@@ -5,12 +5,10 @@
 
 namespace plat {
 
-// A font file that fontconfig chose: the file, the face's index in it, and whether the
-// face is bold itself (otherwise a bold request is drawn emboldened).
+// A font file that fontconfig chose: the file and the face's index in it.
 struct FontMatch {
     std::string file;
     int index = 0;
-    bool bold = false;
 };
 
 // The font that fontconfig matches for the family (UTF-8), asking for Japanese coverage

@@ -97,8 +97,11 @@ bool GlyphFont::Load(const FontRequest& request) {
     metrics_.descent = cellHeight - metrics_.ascent;
     metrics_.averageCharWidth = static_cast<int>(std::lround(averageUnits * xPixelsPerEm / units));
     metrics_.weight = request.weight;
-    // A face without a bold of its own is emboldened, as GDI simulates bold.
-    embolden_ = bold && !match.bold;
+    // A face that is not bold itself is emboldened, as GDI simulates bold. (fontconfig's
+    // answer does not tell: it marks a regular face bold when it means to embolden it.)
+    const bool boldFace =
+        (face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->version != 0xFFFF && os2->usWeightClass >= 600);
+    embolden_ = bold && !boldFace;
     return true;
 }
 

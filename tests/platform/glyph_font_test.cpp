@@ -49,3 +49,24 @@ TEST(GlyphFontTest, OnlyInstalledFamiliesAreFound) {
     EXPECT_EQ(plat::FindJapaneseFontFamily("ＭＳ ゴシック"), "");
     EXPECT_EQ(plat::FindJapaneseFontFamily(""), "");
 }
+
+TEST(GlyphFontTest, BoldOfARegularFaceIsEmboldened) {
+    auto inkOf = [](int weight) {
+        plat::FontRequest request;
+        request.sjisFace = "ＭＳ ゴシック";
+        request.height = 24;
+        request.width = 12;
+        request.weight = weight;
+        std::unique_ptr<plat::GlyphFont> font = plat::GlyphFont::Create(request);
+        EXPECT_TRUE(font);
+        if (!font) return 0;
+        plat::GlyphMetrics metrics;
+        std::vector<uint8_t> grey(font->GetGlyphGray8(0x90B6, &metrics, 0, nullptr));  // 生
+        font->GetGlyphGray8(0x90B6, &metrics, static_cast<uint32_t>(grey.size()), grey.data());
+        int ink = 0;
+        for (uint8_t level : grey) ink += level;
+        return ink;
+    };
+    // Vertical stems one pixel wider: clearly more ink.
+    EXPECT_GT(inkOf(700), inkOf(400) * 5 / 4);
+}
