@@ -50,12 +50,15 @@ CFontDIB::~CFontDIB() {
 }
 
 void CFontDIB::Create(const std::string& face) {
+    std::unique_ptr<CDIBDC> cell;
     try {
-        m_Cell = std::make_unique<CDIBDC>();
+        cell = std::make_unique<CDIBDC>();
     } catch (const std::bad_alloc&) {
         throw CExecException("フォント DIB の作成に失敗しました");
     }
-    m_Cell->Create(kCellSize, kCellSize);
+    // Kept only once it has its pixels: a renderer whose cell failed draws nothing.
+    cell->Create(kCellSize, kCellSize);
+    m_Cell = std::move(cell);
     // The name an installed font gives the face; a face that no installed Japanese font
     // has keeps its name, and fontconfig then picks a Japanese font for it.
     m_FaceName = LimitFaceName(face);
@@ -92,8 +95,8 @@ std::unique_ptr<plat::GlyphFont> CFontDIB::CreateFont(int width, int height, int
 }
 
 void CFontDIB::RenderGlyph(const char* character, uint32_t colour, HFONT font) {
-    if (!m_Cell) return;
-    plat::DeviceContext* dc = m_Cell->GetDC();
+    plat::DeviceContext* dc = m_Cell ? m_Cell->GetDC() : nullptr;
+    if (!dc) return;
     plat::GlyphFont* previous = dc->SelectFont(font);
     plat::TextMetrics text;
     dc->GetTextMetrics(&text);
