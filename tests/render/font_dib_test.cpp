@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "layer_test_util.h"
@@ -241,4 +242,29 @@ TEST(FontDIBTest, AMissingFontDrawsNothingAndIsReportedOnce) {
     r.font.DrawChar("あ", 0, 0, 0xFFFFFF, 0, &target, kGlyphOutline);
     EXPECT_EQ(Pixels(target), std::vector<uint32_t>(16 * 16, kBackground));
     ResetFontFailureReport();
+}
+
+TEST(FontDIBTest, RenderersOfDifferentThreadsDrawAlike) {
+    // Each thread owns its renderer (and so its fonts); none shares FreeType state.
+    auto drawLines = [] {
+        Renderer r(24);
+        CDIB target;
+        target.Create(24 * 12, 24);
+        std::vector<uint32_t> pixels;
+        for (int line = 0; line < 20; ++line) {
+            int x = 0;
+            for (const char* c = "吾輩は猫である名前はまだ"; *c; c += 2, x += 24)
+                r.font.DrawChar(c, x, 0, 0xFFFFFF, 0, &target, kGlyphOutline);
+            pixels = Pixels(target);
+        }
+        return pixels;
+    };
+    const std::vector<uint32_t> alone = drawLines();
+    std::vector<uint32_t> first, second;
+    std::thread a([&] { first = drawLines(); });
+    std::thread b([&] { second = drawLines(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
 }
