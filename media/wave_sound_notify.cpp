@@ -136,16 +136,17 @@ void CWaveSoundNotify::Run() {
         // lock belongs to the sound before: it is dropped.
         if (!events[index]->IsSet()) continue;
         if (index < kSegments) {
-            events[index]->Reset();
             // Only a playing buffer is refilled: a segment notification that a stop
             // overtook refills nothing.
-            if (!m_Buffer || !(m_Buffer->GetStatus() & kStatusPlaying)) continue;
-            if (m_CutCountdown > 0 && --m_CutCountdown == 0) {
+            bool playing = m_Buffer && (m_Buffer->GetStatus() & kStatusPlaying);
+            if (playing && m_CutCountdown > 0 && --m_CutCountdown == 0) {
                 StopNow();
                 ResetEvents();
                 continue;
             }
-            RefillSegment((index + 3) % kSegments);
+            if (playing) RefillSegment((index + 3) % kSegments);
+            // Reset once handled, so that an event still set means work still to do.
+            events[index]->Reset();
         } else if (index == kEndEvent) {
             if (m_EndWrapCount > 0) {
                 events[index]->Reset();
