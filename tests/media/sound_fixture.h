@@ -45,8 +45,11 @@ protected:
     // 0 when it still plays after `limit` frames. The output goes to `out` when given.
     uint32_t FramesUntilStopped(IWaveManager* channel, uint32_t limit, std::vector<int16_t>* out);
 
+public:
     // A wave of 16-bit stereo frames whose samples are their frame indexes.
     static std::vector<uint8_t> RampWave(uint32_t frames, bool loop = false, uint32_t loopStart = 0, uint32_t loopEnd = 0);
+
+protected:
 
     testing_support::TempDir dir;
     std::vector<std::unique_ptr<IWaveManager>> channels;
