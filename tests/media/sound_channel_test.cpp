@@ -1,12 +1,17 @@
 // Sound channels: playing by name, pending names, prepared starts, channels sharing an
-// archive, the channel kinds' archives and error switches, and the sound memory pool.
+// archive, the channel kinds' archives and error switches, the sound memory pool, and
+// the sample game's sounds.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "app/exceptions.h"
 #include "app/pelmor_app.h"
 #include "media/sound_channels.h"
 #include "platform/audio/audio_device.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
+#include "platform/path.h"
 #include "tests/app/config_fixture.h"
 #include "tests/media/sound_fixture.h"
 #include "tools/arctool/arc_writer.h"
@@ -194,4 +199,30 @@ TEST_F(SoundChannelKinds, EachKindReadsItsArchiveAndAMissingOneThrowsOnlyWhenIts
     g_App.GetConfigStore()->SetInt("/Config/Music/Error", 1);
     EXPECT_THROW(CreatePcmChannel(PcmChannelKind::Music), CExecException);
     plat::message_box_recorder::Take();
+}
+
+// The sample game's music and effects, as its build wrote and packed them, play through
+// the channels: the music loops, a decide sound plays once and ends.
+TEST_F(SoundChannel, TheSampleGamesMusicLoopsAndItsEffectsEnd) {
+    const char* binary = std::getenv("VESS_BINARY_DIR");
+    std::string game = std::string(binary ? binary : "") + "/game/";
+    if (!plat::FileExists(game + "music.arc")) GTEST_SKIP() << "the sample game is not built";
+    CWavePcmManager* music = Channel(plat::WindowsPath(game + "music.arc"));
+    CWavePcmManager* effect = Channel(plat::WindowsPath(game + "effect.arc"));
+    for (const char* name : {"OP_INST.WAV", "OP_INST_SHORT.WAV", "BGM_SAMPLE.WAV"}) {
+        SCOPED_TRACE(name);
+        music->Play(name);
+        auto out = Mix(music->GetStream(), kRate * 11);
+        EXPECT_TRUE(music->IsPlaying()) << "it loops past its end";
+        int peak = 0;
+        for (size_t i = out.size() - 2 * kRate; i < out.size(); ++i) peak = std::max(peak, std::abs(int{out[i]}));
+        EXPECT_GT(peak, 3000) << "it still sounds after ten seconds";
+    }
+    music->Stop(true);
+    for (const char* name : {"ses_001.wav", "ses_002.wav", "ses_003.wav", "ses_004.wav", "seg_001.wav"}) {
+        SCOPED_TRACE(name);
+        effect->Play(name);
+        EXPECT_TRUE(effect->IsPlaying());
+        EXPECT_NE(FramesUntilStopped(effect, kRate * 2, nullptr), 0u);
+    }
 }
