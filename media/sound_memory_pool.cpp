@@ -4,10 +4,13 @@
 
 #include "platform/virtual_memory.h"
 
-SoundMemoryPool::~SoundMemoryPool() { Release(); }
+SoundMemoryPool::~SoundMemoryPool() { Unmap(); }
 
 bool SoundMemoryPool::Reserve() {
-    if (m_Base) return true;
+    if (m_Base) {
+        m_Releasing = false;
+        return true;
+    }
     m_Base = static_cast<uint8_t*>(plat::ReserveMemory(kPoolSize));
     if (!m_Base) return false;
     m_BytesLeft = kPoolSize;
@@ -16,16 +19,24 @@ bool SoundMemoryPool::Reserve() {
 }
 
 void SoundMemoryPool::Release() {
+    if (m_Blocks.empty())
+        Unmap();
+    else
+        m_Releasing = true;
+}
+
+void SoundMemoryPool::Unmap() {
     if (!m_Base) return;
     plat::ReleaseMemory(m_Base, kPoolSize);
     m_Base = nullptr;
+    m_Releasing = false;
     m_BytesLeft = 0;
     m_Blocks.clear();
 }
 
 void* SoundMemoryPool::Commit(uint32_t size, bool* overCharged) {
     if (overCharged) *overCharged = false;
-    if (!m_Base || size == 0 || size > m_BytesLeft) return nullptr;
+    if (!IsReserved() || size == 0 || size > m_BytesLeft) return nullptr;
     // The first gap that holds the block; with no block given back this is the bump
     // position right after the last block.
     uint32_t offset = 0;
@@ -54,6 +65,7 @@ void SoundMemoryPool::Decommit(void* p) {
         plat::DecommitMemory(p, it->size);
         m_BytesLeft = std::min(kPoolSize, m_BytesLeft + it->charged);
         m_Blocks.erase(it);
+        if (m_Releasing && m_Blocks.empty()) Unmap();
         return;
     }
 }

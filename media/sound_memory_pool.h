@@ -21,9 +21,11 @@ public:
 
     // Reserves the range (once); false when the address space cannot be had.
     bool Reserve();
-    // Gives the whole range back; every block is gone.
+    // Gives the whole range back. While streams still hold blocks the range stays until
+    // the last of them is given back, so a stream closed late never touches freed memory;
+    // no new block is given meanwhile.
     void Release();
-    bool IsReserved() const { return m_Base != nullptr; }
+    bool IsReserved() const { return m_Base != nullptr && !m_Releasing; }
 
     // A committed block of `size` bytes, or null when the pool has not that many bytes
     // left, no gap holds it or the pages cannot be committed. *overCharged is set when
@@ -43,7 +45,10 @@ private:
         uint32_t charged;  // what was taken from the bytes left
     };
 
+    void Unmap();
+
     uint8_t* m_Base = nullptr;
+    bool m_Releasing = false;
     uint32_t m_BytesLeft = 0;
     std::vector<Block> m_Blocks;  // by offset
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/audio/mixer.h"
@@ -149,8 +150,12 @@ std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t byt
     if (!IsPlayableFormat(format)) return fail("the format is not 8- or 16-bit PCM, mono or stereo, at 44.1 kHz");
     bytes -= bytes % format.blockAlign;
     if (bytes == 0) return fail("a buffer needs at least one frame");
-    std::unique_ptr<SoundBuffer> buffer(new (std::nothrow) SoundBuffer(format, bytes));
-    if (!buffer) return fail("out of memory");
+    std::unique_ptr<SoundBuffer> buffer;
+    try {
+        buffer.reset(new SoundBuffer(format, bytes));
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
     if (!Mixer::Instance().Add(buffer.get())) return fail("every mixer slot is taken");
     return buffer;
 }

@@ -226,3 +226,18 @@ TEST_F(SoundChannel, TheSampleGamesMusicLoopsAndItsEffectsEnd) {
         EXPECT_NE(FramesUntilStopped(effect, kRate * 2, nullptr), 0u);
     }
 }
+
+// The device may be shut down while a channel still lives: the channel's stream keeps
+// its pool block until it closes, and then the pool is gone for good.
+TEST_F(SoundChannel, ChannelsMayOutliveTheDevice) {
+    CWavePcmManager* channel = Channel(Archive("music.arc", {{"BGM.WAV", RampWave(kRate * 6, true, 0, kRate * 6)}}));
+    channel->Play("BGM.WAV");
+    Mix(channel->GetStream(), kRate);
+    CDirectSound::Terminate();
+    EXPECT_FALSE(CDirectSound::IsInitialized());
+    EXPECT_EQ(CDirectSound::CommitSoundMemory(100), nullptr);
+    channel->Stop(true);
+    channel->Play("BGM.WAV");
+    channels.clear();
+    EXPECT_EQ(CDirectSound::SoundMemoryLeft(), 0u);
+}
