@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "media/wave_chunks.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 #include "tools/wavtool/wave_writer.h"
 
@@ -168,6 +169,33 @@ TEST(WaveChunks, MembersOfEveryShape) {
             EXPECT_EQ(loop.end, c.loopEnd);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample game's sounds are written by the command; what it writes reads back as the
+// game reads it.
+TEST(Wavtool, WritesTheNotesWithTheirLoopAndRefusesALoopOutsideThem) {
+    testing_support::TempDir dir;
+    auto ok = testing_support::RunTool("wavtool", dir,
+                                       {"write", "A.WAV", "--notes", "440,0,880", "--note-seconds", "0.5", "--channels",
+                                        "1", "--loop", "100:22050"});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    plat::File f;
+    ASSERT_TRUE(f.OpenRead(dir.File("A.WAV")));
+    WAVE_CHUNKS chunks;
+    WAVE_LOOP loop{};
+    ASSERT_EQ(ReadWaveChunks(f, 0, static_cast<uint32_t>(f.Size()), &chunks, &loop), 0);
+    EXPECT_EQ(chunks.dataSize, 3u * 22050 * 2);
+    EXPECT_EQ(loop.start, 100u);
+    EXPECT_EQ(loop.end, 22050u);
+
+    auto bad = testing_support::RunTool("wavtool", dir, {"write", "B.WAV", "--notes", "440", "--loop", "0:999999"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("wavtool: the loop must lie inside"), std::string::npos) << bad.err;
+    EXPECT_FALSE(dir.Exists("B.WAV"));
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 // START to END (END is the first frame after the loop); --loop-all loops the whole
 // sound. Names on the command line are UTF-8. Bad input ends with status 1 and one line
 // on standard error.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
+#include "tools/tool_main.h"
 #include "tools/wavtool/wave_writer.h"
 
 namespace {
@@ -23,11 +23,7 @@ const char kUsage[] =
     "usage: wavtool write OUT.wav --notes F,F,... [--note-seconds S] [--channels 1|2] [--bits 8|16] "
     "[--volume V] [--loop START:END | --loop-all]";
 
-struct Failure {
-    std::string text;
-};
-
-[[noreturn]] void Fail(const std::string& text) { throw Failure{text}; }
+using tool_support::Fail;
 
 double ParseNumber(const std::string& text, const std::string& option) {
     char* end = nullptr;
@@ -113,12 +109,4 @@ int Write(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        if (argc >= 2 && std::string(argv[1]) == "write") return Write(argc, argv);
-        Fail(kUsage);
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "wavtool: %s\n", f.text.c_str());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return tool_support::RunCommand("wavtool", kUsage, argc, argv, {{"write", Write}}); }
