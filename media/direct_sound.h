@@ -60,6 +60,11 @@ protected:
     bool StartThread();
     // Sets the quit event and joins the stream thread, when it runs.
     void EndThread();
+    // Keeps a failure's code; answers 0, the failed result, for the caller to return.
+    int Failed(int32_t code) {
+        m_Error = code;
+        return 0;
+    }
 
     plat::Thread m_Thread;
     CCriticalSection m_Lock;

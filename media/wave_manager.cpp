@@ -7,14 +7,7 @@
 #include "media/wave_sound_thread.h"
 
 IWaveManager::~IWaveManager() {
-    if (m_Stream) {
-        m_Stream->Stop();
-        m_Stream->Close();
-    }
-    delete m_Stream;
-    m_Stream = nullptr;
-    delete m_Archive;
-    m_Archive = nullptr;
+    IWaveManager::Close();
     m_PendingName.clear();
 }
 

@@ -65,10 +65,7 @@ int CWaveSoundNotify::Attach(const plat::File& handle, uint32_t dataPosition, ui
 }
 
 int CWaveSoundNotify::SetNotifyPositions() {
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
+    if (!m_Buffer) return Failed(2);
     ResetEvents();
     m_CutCountdown = 0;
     const uint32_t g = SegmentSize();
@@ -88,10 +85,7 @@ int CWaveSoundNotify::SetNotifyPositions() {
         m_EndWrapCount = -1;
     }
     positions[count++] = {plat::audio::kOffsetStop, m_Events[kStopEvent].Handle()};
-    if (!m_Buffer->SetNotificationPositions(positions, count)) {
-        m_Error = 16;
-        return 0;
-    }
+    if (!m_Buffer->SetNotificationPositions(positions, count)) return Failed(16);
     return 1;
 }
 

@@ -26,10 +26,7 @@ void CWaveSoundThread::Run() {
 int CWaveSoundThread::Create(const WAVEFORMATEX& format, uint32_t stagingSize) {
     if (m_StagingBlock || m_Buffer) return 1;
     m_StagingBlock = CommitSoundMemory(stagingSize);
-    if (!m_StagingBlock) {
-        m_Error = 24;
-        return 0;
-    }
+    if (!m_StagingBlock) return Failed(24);
     m_StagingBlockSize = stagingSize;
     m_Staging = static_cast<uint8_t*>(m_StagingBlock);
     m_StagingSize = stagingSize;
@@ -64,14 +61,8 @@ int CWaveSoundThread::Close() {
 
 int CWaveSoundThread::Attach(const plat::File& handle, uint32_t dataPosition, uint32_t dataSize, uint32_t loopStart,
                              uint32_t loopEnd) {
-    if (!handle.IsOpen()) {
-        m_Error = 1;
-        return 0;
-    }
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
+    if (!handle.IsOpen()) return Failed(1);
+    if (!m_Buffer) return Failed(2);
     Stop();
     // The data ends with the file and is played in whole frames.
     const uint32_t align = m_Format.blockAlign;
@@ -96,24 +87,15 @@ int CWaveSoundThread::Attach(const plat::File& handle, uint32_t dataPosition, ui
     m_DataCut = false;
     if (m_Staging) FillSilence(m_Staging, m_StagingSize);
     plat::File duplicate = handle.Duplicate();
-    if (!duplicate.IsOpen()) {
-        m_Error = 17;
-        return 0;
-    }
+    if (!duplicate.IsOpen()) return Failed(17);
     m_File.SetHandle(std::move(duplicate));
     m_Error = 0;
     return 1;
 }
 
 int CWaveSoundThread::Open(const plat::File& handle, uint32_t memberPosition, uint32_t memberSize) {
-    if (!handle.IsOpen()) {
-        m_Error = 1;
-        return 0;
-    }
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
+    if (!handle.IsOpen()) return Failed(1);
+    if (!m_Buffer) return Failed(2);
     Stop();
     m_Loop = WAVE_LOOP{};
     m_Loop.start = 0xFFFFFFFFu;
@@ -132,37 +114,22 @@ int CWaveSoundThread::Play() {
 
 int CWaveSoundThread::Start() {
     CCriticalSectionLock lock(&m_Lock);
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
+    if (!m_Buffer) return Failed(2);
     // Without a sound attached the ring holds only what an earlier sound left there.
-    if (!m_File.IsOpen()) {
-        m_Error = 1;
-        return 0;
-    }
+    if (!m_File.IsOpen()) return Failed(1);
     m_FadeState = 0;
     m_Buffer->SetVolume(kVolumeMin);
     m_Buffer->SetCurrentPosition(0);
     m_Buffer->SetPan(0);
     m_Buffer->SetVolume(m_Volume);
-    if (!m_Buffer->Play(plat::audio::kPlayLooping)) {
-        m_Error = 9;
-        return 0;
-    }
+    if (!m_Buffer->Play(plat::audio::kPlayLooping)) return Failed(9);
     m_Error = 0;
     return 1;
 }
 
 int CWaveSoundThread::Prefill() {
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
-    if (!m_File.IsOpen()) {
-        m_Error = 1;
-        return 0;
-    }
+    if (!m_Buffer) return Failed(2);
+    if (!m_File.IsOpen()) return Failed(1);
     // From the data start, whatever an earlier prefill of the same sound consumed.
     m_ReadPosition = 0;
     m_Available = 0;
@@ -175,10 +142,7 @@ int CWaveSoundThread::Prefill() {
     void* part1 = nullptr;
     void* part2 = nullptr;
     uint32_t bytes1 = 0, bytes2 = 0;
-    if (!m_Buffer->Lock(0, 3 * SegmentSize(), &part1, &bytes1, &part2, &bytes2)) {
-        m_Error = 7;
-        return 0;
-    }
+    if (!m_Buffer->Lock(0, 3 * SegmentSize(), &part1, &bytes1, &part2, &bytes2)) return Failed(7);
     int32_t end = Fill(static_cast<uint8_t*>(part1), bytes1);
     if (end >= 0 && !m_EndKnown) {
         m_EndOffset = static_cast<uint32_t>(end);
@@ -191,10 +155,7 @@ int CWaveSoundThread::Prefill() {
             m_EndKnown = 1;
         }
     }
-    if (!m_Buffer->Unlock(part1, bytes1, part2, bytes2)) {
-        m_Error = 7;
-        return 0;
-    }
+    if (!m_Buffer->Unlock(part1, bytes1, part2, bytes2)) return Failed(7);
     m_NextSegment = 3;
     m_Error = 0;
     return 1;
@@ -218,10 +179,7 @@ int CWaveSoundThread::StopNow() {
 }
 
 int CWaveSoundThread::Fade(int32_t steps, int32_t target, int32_t stopAfter) {
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
+    if (!m_Buffer) return Failed(2);
     if (!(m_Buffer->GetStatus() & kStatusPlaying)) return 0;
     CCriticalSectionLock lock(&m_Lock);
     target = std::clamp(target, kVolumeMin, kVolumeMax);
@@ -233,10 +191,7 @@ int CWaveSoundThread::Fade(int32_t steps, int32_t target, int32_t stopAfter) {
     // Fewer than one step (scripts pass their counts unchecked, negative ones too): the
     // fade is over at once, as FinishFade would end it.
     if (steps < 1) {
-        if (!SetVolume(target)) {
-            m_Error = 11;
-            return 0;
-        }
+        if (!SetVolume(target)) return Failed(11);
         if (stopAfter == 1) StopNow();
         return 1;
     }
@@ -260,18 +215,12 @@ int CWaveSoundThread::Fade(int32_t steps, int32_t target, int32_t stopAfter) {
 }
 
 int CWaveSoundThread::FinishFade() {
-    if (!m_Buffer) {
-        m_Error = 2;
-        return 0;
-    }
+    if (!m_Buffer) return Failed(2);
     CCriticalSectionLock lock(&m_Lock);
     if (m_FadeState == 0) return 1;
     m_FadeState = 0;
     m_FadeStep = 0;
-    if (!SetVolume(m_FadeTarget)) {
-        m_Error = 11;
-        return 0;
-    }
+    if (!SetVolume(m_FadeTarget)) return Failed(11);
     if (m_StopAfterFade == 1) StopNow();
     return 1;
 }
@@ -281,34 +230,22 @@ int CWaveSoundThread::SetVolume(int32_t volume) {
     volume = std::clamp(volume, kVolumeMin, kVolumeMax);
     m_Volume = volume;
     m_FadeState = 0;
-    if (!m_Buffer || !m_Buffer->SetVolume(volume)) {
-        m_Error = 12;
-        return 0;
-    }
+    if (!m_Buffer || !m_Buffer->SetVolume(volume)) return Failed(12);
     return 1;
 }
 
 int CWaveSoundThread::SetPan(int32_t pan) {
     CCriticalSectionLock lock(&m_Lock);
     pan = std::clamp(pan, plat::audio::kPanLeft, plat::audio::kPanRight);
-    if (!m_Buffer || !m_Buffer->SetPan(pan)) {
-        m_Error = 6;
-        return 0;
-    }
+    if (!m_Buffer || !m_Buffer->SetPan(pan)) return Failed(6);
     return 1;
 }
 
 // The buffers are made without frequency control: they play at the device's rate.
-int CWaveSoundThread::SetFrequency(uint32_t) {
-    m_Error = 14;
-    return 0;
-}
+int CWaveSoundThread::SetFrequency(uint32_t) { return Failed(14); }
 
 int CWaveSoundThread::GetFrequency(uint32_t* hertz) {
-    if (!m_Buffer || !hertz) {
-        m_Error = 13;
-        return 0;
-    }
+    if (!m_Buffer || !hertz) return Failed(13);
     *hertz = m_Format.samplesPerSec;
     return 1;
 }
@@ -320,10 +257,7 @@ int CWaveSoundThread::GetFadeState() { return m_FadeState; }
 int CWaveSoundThread::CreateBuffer(const WAVEFORMATEX& format, uint32_t) {
     m_Format = format;
     m_Buffer = plat::audio::CreateBuffer(format, kSegments * format.avgBytesPerSec, nullptr);
-    if (!m_Buffer) {
-        m_Error = 3;
-        return 0;
-    }
+    if (!m_Buffer) return Failed(3);
     return 1;
 }
 
@@ -416,10 +350,7 @@ int32_t CWaveSoundThread::Fill(uint8_t* destination, uint32_t length) {
 }
 
 int CWaveSoundThread::Restore() {
-    if (!m_Buffer || !m_Buffer->Restore()) {
-        m_Error = 4;
-        return 0;
-    }
+    if (!m_Buffer || !m_Buffer->Restore()) return Failed(4);
     return 1;
 }
 
