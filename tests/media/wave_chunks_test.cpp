@@ -2,6 +2,7 @@
 // Each member sits between other bytes of its file, as in an archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "media/wave_chunks.h"
@@ -148,9 +149,9 @@ TEST(WaveChunks, MembersOfEveryShape) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> member = c.make();
         // The member lies between other bytes, as inside an archive.
-        std::vector<uint8_t> file(100, 0xEE);
-        file.insert(file.end(), member.begin(), member.end());
-        file.insert(file.end(), 64, 0xDD);
+        std::vector<uint8_t> file(100 + member.size() + 64, 0xDD);
+        std::fill_n(file.begin(), 100, 0xEE);
+        std::copy(member.begin(), member.end(), file.begin() + 100);
         dir.Write("member.bin", file);
         plat::File f;
         ASSERT_TRUE(f.OpenRead(dir.File("member.bin")));
