@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/win_defs.h"
+#include "render/string_draw.h"
 #include "script/script_value.h"
 
 class CHistoryBuffer;
@@ -46,17 +47,10 @@ struct CHOICE_OPTION {
 };
 
 // What the text output asks the glyph drawer to draw, worked out from the system
-// variables. The pen is advanced in place.
+// variables: the text drawer's request (its target is the layer of the sprite layer
+// numbered here; the line-start check is on) and the font. The pen is advanced in place.
 struct MESSAGE_DRAW {
-    std::string text;
-    int32_t penX = 0;
-    int32_t penY = 0;
-    int32_t halfCellWidth = 0;
-    int32_t lineHeight = 0;
-    uint32_t color = 0;
-    uint32_t edgeColor = 0;
-    uint32_t flags = 0;
-    RECT area{};
+    STRING_DRAW_PARAM request;
     int32_t spriteLayer = 0;  // the document's sprite layer whose layer receives the text
     int font = 0;             // 0 the document's first font, 1 its second (nested runs)
 };
@@ -146,7 +140,7 @@ private:
     std::string ReadTextRun(CScript& script, bool decode);
     // Draws the message into the text layer and advances the pen (nothing is drawn
     // until the glyph drawer and the document's sprite layers are there).
-    void DrawMessage(MESSAGE_DRAW& request);
+    void DrawMessage(MESSAGE_DRAW& message);
 
     // Variables, by kind; a bad index or a missing frame is shown, reads then give
     // {0, 0, ""} and writes are skipped.

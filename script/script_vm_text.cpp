@@ -83,45 +83,47 @@ void CScriptVM::OutputMessage(const std::string& message) {
     if (SceneSkipOn()) return;
 
     auto sv = [doc](size_t i) { return doc->GetSystemInt(i); };
-    MESSAGE_DRAW request;
+    MESSAGE_DRAW draw;
+    STRING_DRAW_PARAM& request = draw.request;
     request.text = message;
     int32_t acrossShift = WrapSub(sv(SV_CELL_WIDTH), sv(SV_PEN_OFFSET_X)) / 2;
     int32_t downShift = WrapSub(sv(SV_LINE_HEIGHT), sv(SV_PEN_OFFSET_Y));
     uint32_t flags = static_cast<uint32_t>(sv(SV_TEXT_FLAGS));
     if (nested) {
-        request.penX = sv(SV_PEN_X);
-        request.penY = sv(SV_PEN_Y);
-        request.halfCellWidth = sv(SV_NESTED_CELL_WIDTH) / 2;
+        request.x = sv(SV_PEN_X);
+        request.y = sv(SV_PEN_Y);
+        request.halfWidth = sv(SV_NESTED_CELL_WIDTH) / 2;
         request.lineHeight = sv(SV_NESTED_LINE_HEIGHT);
         // Nested text (readings over the main text) is shadowed where the main text is
         // outlined.
         if (flags & 0x2) flags = (flags & ~0x2u) | 0x8;
-        request.font = 1;
+        draw.font = 1;
     } else {
-        request.penX = WrapAdd(sv(SV_PEN_X), acrossShift);
-        request.penY = WrapAdd(sv(SV_PEN_Y), downShift);
-        request.halfCellWidth = sv(SV_CELL_WIDTH) / 2;
+        request.x = WrapAdd(sv(SV_PEN_X), acrossShift);
+        request.y = WrapAdd(sv(SV_PEN_Y), downShift);
+        request.halfWidth = sv(SV_CELL_WIDTH) / 2;
         request.lineHeight = sv(SV_LINE_HEIGHT);
-        request.font = 0;
+        draw.font = 0;
     }
-    request.color = static_cast<uint32_t>(sv(SV_TEXT_COLOR));
-    request.edgeColor = static_cast<uint32_t>(sv(SV_EDGE_COLOR));
+    request.colour = static_cast<uint32_t>(sv(SV_TEXT_COLOR));
+    request.edgeColour = static_cast<uint32_t>(sv(SV_EDGE_COLOR));
     request.flags = flags;
     request.area = RECT{sv(SV_AREA_LEFT), sv(SV_AREA_TOP), sv(SV_AREA_RIGHT), sv(SV_AREA_BOTTOM)};
-    request.spriteLayer = sv(SV_TEXT_LAYER);
+    request.lineStartCheck = 1;
+    draw.spriteLayer = sv(SV_TEXT_LAYER);
 
     if (doc->TestSystemFlag(STATUS_ATTACH_RUN | STATUS_MEASURE_RUN)) {
         // Attach and measuring runs only count the text.
         if (!nested) doc->AddAttachTotal(static_cast<int32_t>(message.size()));
         return;
     }
-    DrawMessage(request);
+    DrawMessage(draw);
     if (nested) {
-        doc->SetSystemInt(SV_PEN_X, request.penX);
-        doc->SetSystemInt(SV_PEN_Y, request.penY);
+        doc->SetSystemInt(SV_PEN_X, request.x);
+        doc->SetSystemInt(SV_PEN_Y, request.y);
     } else {
-        doc->SetSystemInt(SV_PEN_X, WrapSub(request.penX, acrossShift));
-        doc->SetSystemInt(SV_PEN_Y, WrapSub(request.penY, downShift));
+        doc->SetSystemInt(SV_PEN_X, WrapSub(request.x, acrossShift));
+        doc->SetSystemInt(SV_PEN_Y, WrapSub(request.y, downShift));
     }
 }
 
