@@ -7,9 +7,8 @@
 // and the animation ids that every part of the game looks up, formats script errors,
 // and runs attach scripts that measure text.
 //
-// Parts of the state whose subsystems come later (the sound device and channels, the
-// choice history, the fonts, the movie pair, the system hub) join Init and the
-// destructor at the places their comments name.
+// Parts of the state whose subsystems come later (the choice history, the movie pair,
+// the system hub) join Init and the destructor at the places their comments name.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +26,8 @@ class CAppEvent;
 class CArchiveFile;
 class CArchiveManager;
 class CFadeSprite;
+class CFontDIB;
+class IWaveManager;
 class CKeyedValueStore;
 class CPelmorDoc;
 class CScript;
@@ -127,6 +128,13 @@ public:
     // DIB-section layer).
     CFadeSprite* GetFadeSprite() { return m_FadeSprite.get(); }
     CSpriteLayer* GetEffectLayer(int i) { return i == 0 || i == 1 ? m_EffectLayers[i].get() : nullptr; }
+    // The two glyph renderers of the configured face: 0 draws the story text, 1 the
+    // nested text runs. Null before Init.
+    CFontDIB* GetFont(int i) { return i == 0 || i == 1 ? m_Fonts[i].get() : nullptr; }
+    // The sound channels, by list: music, sound effects, scene effects, voices. The
+    // sound families make them; the document owns them.
+    enum SoundChannelList { kMusicChannels, kEffectChannels, kHEffectChannels, kVoiceChannels, kChannelListCount };
+    std::vector<std::unique_ptr<IWaveManager>>& GetSoundChannels(SoundChannelList list) { return m_SoundChannels[list]; }
 
     // System variable i; null without a flag store or when the store has no such one.
     SCRIPT_VALUE* GetSystemVariable(size_t i);
@@ -249,6 +257,7 @@ private:
     std::unique_ptr<CArchiveFile> m_UpdateArchive;
     std::unique_ptr<CFadeSprite> m_FadeSprite;
     std::unique_ptr<CSpriteLayer> m_EffectLayers[2];
+    std::unique_ptr<CFontDIB> m_Fonts[2];
     std::map<int32_t, std::unique_ptr<CSpriteTexture>> m_SpriteLayers;
     std::map<int32_t, std::unique_ptr<CSpriteAnime>> m_Animes;
     std::unique_ptr<CScriptVM> m_VM;
@@ -258,6 +267,8 @@ private:
     std::vector<CALL_FRAME> m_CallStack;
     int32_t m_AttachTotal = 0;
     std::vector<int32_t> m_LineTotals;
+    std::vector<std::unique_ptr<IWaveManager>> m_SoundChannels[kChannelListCount];
+    bool m_SoundStarted = false;
 };
 
 // The document, made (empty) on first use; throws CExecException when it cannot be.

@@ -8,8 +8,11 @@
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
 #include "app/pelmor_app.h"
+#include "media/direct_sound.h"
+#include "media/wave_manager.h"
 #include "platform/win_defs.h"
 #include "render/data_archive.h"
+#include "render/font_dib.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
@@ -37,7 +40,10 @@ CPelmorDoc::~CPelmorDoc() {
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();
-    // The sound channels, the movie pair and the fonts go here, with their subsystems.
+    for (auto& list : m_SoundChannels) list.clear();
+    // The movie pair goes here, with its subsystem.
+    m_Fonts[0].reset();
+    m_Fonts[1].reset();
     m_Animes.clear();
     m_FadeSprite.reset();
     m_EffectLayers[0].reset();
@@ -58,11 +64,12 @@ CPelmorDoc::~CPelmorDoc() {
     m_CurrentScript.reset();
     m_LoadedScripts.clear();
     m_AttachedScripts.clear();
-    // Last of all the sound device, with its subsystem.
+    if (m_SoundStarted) CDirectSound::Terminate();
 }
 
 void CPelmorDoc::Init() {
-    // 1. The sound device and its primary buffer come first, with the sound subsystem.
+    CDirectSound::Initialize(kGameSoundFormat);
+    m_SoundStarted = true;
     CreateFlagStore();
     CreateSaveStores();
     // 4. The choice history comes here, with its subsystem.
@@ -71,7 +78,10 @@ void CPelmorDoc::Init() {
     SetUpperLayers(&m_UpperLayers);
     OpenUpdateArchive();
     SetArchiveHost(&m_ArchiveHost);
-    // 7. The two fonts of the configured face come here, with the glyph renderer.
+    for (auto& font : m_Fonts) {
+        Make(font, "フォントの作成に失敗しました");
+        font->Create(GetFontFace());
+    }
     Make(m_LayerArchive, "Sprite Archive の作成に失敗しました", GetLayerArchiveName());
     CreateSprites();
     // 11. The movie pair comes here, with the movie subsystem.

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "render/data_archive.h"
 #include "render/direct3d_app.h"
+#include "render/font_dib.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
@@ -276,4 +277,36 @@ TEST_F(DocumentTest, SpriteLayersAnimationIdsAndTheErrorFormat) {
     EXPECT_EQ(doc->FormatError("x"), "x(12)\na.mes");
     doc->SetScript(nullptr);
     EXPECT_EQ(doc->FormatError("x"), "x");
+}
+
+TEST_F(DocumentTest, StoryTextIsDrawnIntoItsSpriteLayerWithTheFirstFont) {
+    StartGame(U8(u8"text \"あい\"\nend\n"));
+    auto* sprite = new CSpriteTexture;
+    sprite->Create(0, 0, 200, 60, -1);
+    doc->AddSpriteLayer(2, sprite);
+    doc->GetFont(0)->SetSize(28, 28);
+    const std::pair<size_t, int32_t> settings[] = {
+        {SV_TEXT_LAYER, 2},   {SV_CELL_WIDTH, 28}, {SV_LINE_HEIGHT, 28}, {SV_PEN_OFFSET_X, 28}, {SV_PEN_OFFSET_Y, 28},
+        {SV_AREA_RIGHT, 200}, {SV_AREA_BOTTOM, 60},  {SV_TEXT_COLOR, 0xFFFFFF}};
+    for (const auto& [sv, value] : settings) doc->SetSystemInt(sv, value);
+    auto inked = [sprite] {
+        int count = 0;
+        ILayer* layer = sprite->GetLayer();
+        layer->Lock();
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) count += layer->GetPixel(x, y)[3] != 0;
+        layer->Unlock();
+        return count;
+    };
+    ASSERT_EQ(inked(), 0);
+
+    // Counting the same text in an attach run draws nothing and leaves the pen.
+    EXPECT_EQ(doc->RunAttachScript(*doc->GetCurrentScript(), 0), 4);
+    EXPECT_EQ(inked(), 0);
+    EXPECT_EQ(doc->GetSystemInt(SV_PEN_X), 0);
+
+    EXPECT_EQ(doc->Step(), 1);
+    EXPECT_GT(inked(), 50);
+    EXPECT_EQ(doc->GetSystemInt(SV_PEN_X), 56);  // two characters of two half cells
+    EXPECT_TRUE(Messages().empty());
 }
