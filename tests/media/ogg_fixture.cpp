@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,31 +41,10 @@ uint8_t Rule8(float s) {
 
 }  // namespace
 
-std::vector<int16_t> VoiceSamples(uint32_t frames, uint16_t channels) {
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
-    const double rate = 44100;
-    for (uint32_t j = 0; j < frames; ++j) {
-        double t = j / rate;
-        // Syllables of 0.2 s, every fourth one a burst near full scale.
-        double syllable = std::fmod(t, 0.2) / 0.2;
-        double envelope = std::sin(M_PI * syllable);
-        double level = (static_cast<int>(t / 0.2) % 4 == 3) ? 1.0 : 0.45;
-        double pitch = 180 + 40 * std::sin(2 * M_PI * 1.3 * t);
-        for (uint16_t c = 0; c < channels; ++c) {
-            double v = 0;
-            for (int k = 1; k <= 5; ++k) v += std::sin(2 * M_PI * pitch * k * t + c) / k;
-            v *= envelope * level * 0.75;
-            samples[static_cast<size_t>(j) * channels + c] =
-                static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-        }
-    }
-    return samples;
-}
-
 oggtool::OggSpec VoiceSpec(uint32_t frames, uint16_t channels) {
     oggtool::OggSpec spec;
     spec.channels = channels;
-    spec.samples = VoiceSamples(frames, channels);
+    spec.samples = oggtool::VoiceSamples(frames, channels);
     return spec;
 }
 

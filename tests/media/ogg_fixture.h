@@ -13,15 +13,13 @@
 #include "media/ogg_decode_base.h"
 #include "tests/support/temp_dir.h"
 #include "tools/oggtool/ogg_writer.h"
+#include "tools/oggtool/voice_signal.h"
 
 namespace ogg_testing {
 
-// A voice-like sound: a few partials under a syllable envelope, with loud bursts that
-// the encoder's output overshoots, so that clamping is met too.
-std::vector<int16_t> VoiceSamples(uint32_t frames, uint16_t channels);
-
-// The spec's file, or fails the test.
+// The file of `spec`, or a failure of the test.
 std::vector<uint8_t> Encode(const oggtool::OggSpec& spec);
+// A voice of `frames` frames (oggtool::VoiceSamples).
 oggtool::OggSpec VoiceSpec(uint32_t frames, uint16_t channels = 1);
 
 // libvorbisfile's float output put through the decoder's rule: trunc(s × 32768) clamped

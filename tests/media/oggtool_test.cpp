@@ -71,8 +71,8 @@ std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s
 
 TEST(OggTool, EncodesWaveFilesWithTheLoopComments) {
     TempDir dir;
-    dir.Write("mono.wav", WaveFile(1, 16, VoiceSamples(30000, 1)));
-    dir.Write("stereo8.wav", WaveFile(2, 8, VoiceSamples(20000, 2)));
+    dir.Write("mono.wav", WaveFile(1, 16, oggtool::VoiceSamples(30000, 1)));
+    dir.Write("stereo8.wav", WaveFile(2, 8, oggtool::VoiceSamples(20000, 2)));
     struct Case {
         std::vector<std::string> args;
         size_t channels;
@@ -82,6 +82,8 @@ TEST(OggTool, EncodesWaveFilesWithTheLoopComments) {
         {{"encode", "mono.wav", "out.ogg", "--loop", "100:2000", "--quality", "0.1"}, 1, 30000, 100, 2000},
         {{"encode", "--loop-all", "stereo8.wav", "out.ogg"}, 2, 20000, 0, 20000},
         {{"encode", "mono.wav", "out.ogg", "--comment", "SampleStart=5", "--comment", "SampleEnd=6"}, 1, 30000, 5, 6},
+        {{"voice", "out.ogg", "--seconds", "1.5", "--pitch", "220"}, 1, 66150, 0xFFFFFFFFu, 0},
+        {{"voice", "out.ogg", "--seconds", "2", "--loop", "44100:88200"}, 1, 88200, 44100, 88200},
     };
     for (const Case& c : cases) {
         auto r = testing_support::RunTool("oggtool", dir, c.args);
@@ -96,12 +98,12 @@ TEST(OggTool, EncodesWaveFilesWithTheLoopComments) {
 
 TEST(OggTool, BadInputEndsWithOneLineAndStatus1) {
     TempDir dir;
-    dir.Write("mono.wav", WaveFile(1, 16, VoiceSamples(1000, 1)));
+    dir.Write("mono.wav", WaveFile(1, 16, oggtool::VoiceSamples(1000, 1)));
     dir.Write("text.wav", std::string("not a wave file"));
-    std::vector<uint8_t> float32 = WaveFile(1, 16, VoiceSamples(100, 1));
+    std::vector<uint8_t> float32 = WaveFile(1, 16, oggtool::VoiceSamples(100, 1));
     float32[20] = 3;  // format tag: IEEE float
     dir.Write("float.wav", float32);
-    std::vector<uint8_t> cut = WaveFile(1, 16, VoiceSamples(100, 1));
+    std::vector<uint8_t> cut = WaveFile(1, 16, oggtool::VoiceSamples(100, 1));
     cut.resize(cut.size() - 10);  // the data chunk runs past the end
     dir.Write("cut.wav", cut);
     struct Case {
@@ -122,6 +124,10 @@ TEST(OggTool, BadInputEndsWithOneLineAndStatus1) {
         {{"encode", "mono.wav", "out.ogg", "--quality", "2"}, "--quality"},
         {{"encode", "mono.wav", "out.ogg", "--comment", "nokey"}, "KEY=value"},
         {{"encode", "mono.wav", "out.ogg", "--fast"}, "unknown option --fast"},
+        {{"encode", "mono.wav", "out.ogg", "--seconds", "2"}, "unknown option --seconds"},
+        {{"voice", "out.ogg"}, "--seconds"},
+        {{"voice", "out.ogg", "--seconds", "0"}, "--seconds is a number"},
+        {{"voice", "out.ogg", "--seconds", "1", "--loop-all", "--loop", "1:2"}, "exclude each other"},
     };
     for (const Case& c : cases) {
         auto r = testing_support::RunTool("oggtool", dir, c.args);
