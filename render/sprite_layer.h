@@ -75,6 +75,7 @@ public:
     int GetPixelOffset(int x, int y) override { return m_Layer ? m_Layer->GetPixelOffset(x, y) : 0; }
     int GetPitch() override { return m_Layer ? m_Layer->GetPitch() : 0; }
     uint8_t* GetBits() override { return m_Layer ? m_Layer->GetBits() : nullptr; }
+    plat::DeviceContext* GetDC() override { return m_Layer ? m_Layer->GetDC() : nullptr; }
     const BITMAPINFOHEADER& GetInfoHeader() override { return m_Layer ? m_Layer->GetInfoHeader() : m_InfoHeader; }
     int GetWidth() override { return m_Layer ? m_Layer->GetWidth() : 0; }
     int GetHeight() override { return m_Layer ? m_Layer->GetHeight() : 0; }

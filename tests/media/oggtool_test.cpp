@@ -5,6 +5,7 @@
 #include "tests/media/ogg_fixture.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
+#include "tools/wavtool/wave_writer.h"
 
 using namespace ogg_testing;
 using testing_support::TempDir;
@@ -13,37 +14,19 @@ namespace {
 
 // A PCM wave file: the format chunk, an unknown chunk of odd size, then the data.
 std::vector<uint8_t> WaveFile(uint16_t channels, uint16_t bits, const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> data;
+    wavtool::WaveSpec spec;
+    spec.channels = channels;
+    spec.bits = bits;
     for (int16_t s : samples) {
         if (bits == 8) {
-            data.push_back(static_cast<uint8_t>((s >> 8) + 128));
+            spec.data.push_back(static_cast<uint8_t>((s >> 8) + 128));
         } else {
-            data.push_back(static_cast<uint8_t>(s));
-            data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+            spec.data.push_back(static_cast<uint8_t>(s));
+            spec.data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
         }
     }
-    std::vector<uint8_t> f;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { f.push_back(static_cast<uint8_t>(v)); f.push_back(static_cast<uint8_t>(v >> 8)); };
-    auto id = [&](const char* s) { f.insert(f.end(), s, s + 4); };
-    id("RIFF");
-    u32(static_cast<uint32_t>(4 + 24 + 12 + 8 + data.size()));
-    id("WAVE");
-    id("fmt ");
-    u32(16);
-    u16(1);
-    u16(channels);
-    u32(44100);
-    u32(44100u * channels * bits / 8);
-    u16(static_cast<uint16_t>(channels * bits / 8));
-    u16(bits);
-    id("LIST");
-    u32(3);
-    f.insert(f.end(), {'a', 'b', 'c', 0});
-    id("data");
-    u32(static_cast<uint32_t>(data.size()));
-    f.insert(f.end(), data.begin(), data.end());
-    return f;
+    spec.chunksBeforeData.push_back({"LIST", {'a', 'b', 'c'}});
+    return wavtool::BuildWave(spec);
 }
 
 struct Decoded {
@@ -101,7 +84,7 @@ TEST(OggTool, BadInputEndsWithOneLineAndStatus1) {
     dir.Write("mono.wav", WaveFile(1, 16, oggtool::VoiceSamples(1000, 1)));
     dir.Write("text.wav", std::string("not a wave file"));
     std::vector<uint8_t> float32 = WaveFile(1, 16, oggtool::VoiceSamples(100, 1));
-    float32[20] = 3;  // format tag: IEEE float
+    float32[20] = 3;  // the format tag: IEEE float
     dir.Write("float.wav", float32);
     std::vector<uint8_t> cut = WaveFile(1, 16, oggtool::VoiceSamples(100, 1));
     cut.resize(cut.size() - 10);  // the data chunk runs past the end

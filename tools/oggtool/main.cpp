@@ -12,12 +12,12 @@
 // TEXT (KEY=value) as it is given. Bad input ends with status 1 and one line on
 // standard error.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/file.h"
+#include "tools/tool_main.h"
 #include "tools/oggtool/ogg_writer.h"
 #include "tools/oggtool/voice_signal.h"
 #include "tools/oggtool/wave_input.h"
@@ -28,11 +28,7 @@ const char kUsage[] =
     "usage: oggtool encode IN.wav OUT.ogg [OPTIONS] | voice OUT.ogg --seconds S [--pitch HZ] [OPTIONS]; "
     "OPTIONS: [--quality Q] [--loop START:END | --loop-all] [--comment TEXT]...";
 
-struct Failure {
-    std::string text;
-};
-
-[[noreturn]] void Fail(const std::string& text) { throw Failure{text}; }
+using tool_support::Fail;
 
 uint32_t ParseFrame(const std::string& text) {
     char* end = nullptr;
@@ -147,13 +143,5 @@ int Voice(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        std::string command = argc >= 2 ? argv[1] : "";
-        if (command == "encode") return Encode(argc, argv);
-        if (command == "voice") return Voice(argc, argv);
-        Fail(command.empty() ? std::string(kUsage) : "unknown command " + command + " (" + kUsage + ")");
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "oggtool: %s\n", f.text.c_str());
-        return 1;
-    }
+    return tool_support::RunCommand("oggtool", kUsage, argc, argv, {{"encode", Encode}, {"voice", Voice}});
 }

@@ -1,0 +1,58 @@
+// All variables of the story: the script to restart from, byte flags, 16-bit word
+// flags, the temp bytes (the system data in the system flag file), the 56 system
+// variables and the value flags. System variable 55 is the program's status word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/script_value.h"
+
+struct FLAG_SET {
+    static constexpr size_t kSystemVariableCount = 56;
+
+    std::string scriptName;
+    std::vector<uint8_t> byteFlags;
+    std::vector<uint16_t> wordFlags;
+    std::vector<uint8_t> tempBytes;
+    std::vector<SCRIPT_VALUE> systemVariables = std::vector<SCRIPT_VALUE>(kSystemVariableCount);
+    std::vector<SCRIPT_VALUE> valueFlags;
+};
+
+// System variables with a role in the program.
+enum : size_t {
+    SV_TEXT_FLAGS = 29,       // drawing flags of the message text
+    SV_CELL_WIDTH = 30,       // character cell width of the main text
+    SV_LINE_HEIGHT = 31,      // line height of the main text
+    SV_EDGE_COLOR = 32,
+    SV_TEXT_COLOR = 33,
+    SV_PEN_OFFSET_X = 34,     // pen conversion across: (sv30 - sv34) / 2
+    SV_PEN_OFFSET_Y = 35,     // pen conversion down: sv31 - sv35
+    SV_NESTED_X = 36,         // offset of a nested text run
+    SV_NESTED_Y = 37,
+    SV_NESTED_CELL_WIDTH = 38,
+    SV_NESTED_LINE_HEIGHT = 39,
+    SV_AREA_LEFT = 46,        // text area
+    SV_AREA_TOP = 47,
+    SV_AREA_RIGHT = 48,
+    SV_AREA_BOTTOM = 49,
+    SV_PEN_X = 50,            // stored pen
+    SV_PEN_Y = 51,
+    SV_SAVE_POINT = 52,       // id of the last save point passed
+    SV_TEXT_LAYER = 53,       // sprite layer that receives the text
+    SV_CHOICE_POINT = 54,     // id of the last choice point passed
+    SV_STATUS = 55,           // the status word
+};
+
+// Bits of the status word.
+enum : uint32_t {
+    STATUS_RECORD = 0x80,              // history recording on
+    STATUS_ENTRY_OPEN = 0x100,         // a history entry is open
+    STATUS_RECORD_CODE = 0x200,        // record every code byte
+    STATUS_RECORD_VOICE_NAMES = 0x400,
+    STATUS_SNAPSHOT = 0x1000,          // a state snapshot or restore is in progress
+    STATUS_MEASURE_RUN = 0x20000000,
+    STATUS_NESTED_RUN = 0x40000000,
+    STATUS_ATTACH_RUN = 0x80000000,
+};
