@@ -95,14 +95,13 @@ bool COggDecodeBase::Fail(const char* text) {
     return false;
 }
 
-bool COggDecodeBase::Init(uint16_t bitsPerSample, uint32_t avgBytesPerSec, uint8_t* workBlock, uint32_t workSize,
-                          uint8_t* outputBlock, uint32_t outputSize) {
+bool COggDecodeBase::Init(const WAVEFORMATEX& format, uint8_t* workBlock, uint32_t workSize, uint8_t* outputBlock,
+                          uint32_t outputSize) {
     if (m_Initialised) return true;
     if (!workBlock || workSize == 0 || !outputBlock || outputSize == 0) return Fail(kNoMemoryError);
     m_Source = new (std::nothrow) COggFileUser;
     if (!m_Source) return Fail(kNoMemoryError);
-    m_BitsPerSample = bitsPerSample;
-    m_AvgBytesPerSec = avgBytesPerSec;
+    m_Format = format;
     m_WorkBlock = workBlock;
     m_WorkSize = workSize;
     m_OutputBlock = outputBlock;
@@ -129,7 +128,7 @@ void COggDecodeBase::Reset() {
     ClearLibraryState();
 }
 
-bool COggDecodeBase::Open(CFile* file, uint32_t size, uint32_t base, uint32_t* loopStart, uint32_t* loopEnd) {
+bool COggDecodeBase::Open(CFile* file, uint32_t size, uint32_t base, WAVE_LOOP* loop) {
     if (!m_Initialised) return false;
     // Whatever a failed or unfinished decoding left goes first, so nothing leaks.
     m_State = STATE_NOT_OPEN;
@@ -155,7 +154,7 @@ bool COggDecodeBase::Open(CFile* file, uint32_t size, uint32_t base, uint32_t* l
         return Fail(kBadFileError);
     }
     vorbis_block_init(&m_Dsp, &m_Block);
-    if (file && loopStart && loopEnd) ReadLoopComments(loopStart, loopEnd);
+    if (file && loop) ReadLoopComments(loop);
     m_OutputUsed = 0;
     m_WorkUsed = 0;
     m_LastPageTaken = false;
@@ -263,7 +262,7 @@ bool COggDecodeBase::DecodeChunk(uint32_t* bytes) {
             // sure that it holds a frame.
             uint32_t frames = std::min<uint32_t>(available, BytesToFrames(m_WorkSize - m_WorkUsed));
             uint32_t written = 0;
-            if (m_BitsPerSample == 8)
+            if (m_Format.bitsPerSample == 8)
                 ConvertTo8(pcm, frames, m_WorkBlock + m_WorkUsed, &written);
             else
                 ConvertTo16(pcm, frames, m_WorkBlock + m_WorkUsed, &written);
@@ -308,7 +307,7 @@ void COggDecodeBase::Drain() {
 }
 
 uint32_t COggDecodeBase::BlockBytes() const {
-    return m_AvgBytesPerSec == 0 ? m_OutputSize : std::min(m_AvgBytesPerSec, m_OutputSize);
+    return m_Format.avgBytesPerSec == 0 ? m_OutputSize : std::min(m_Format.avgBytesPerSec, m_OutputSize);
 }
 
 void COggDecodeBase::FlushTail(uint32_t* bytes) {
@@ -321,7 +320,7 @@ void COggDecodeBase::FlushTail(uint32_t* bytes) {
         if (m_WorkUsed > 0) std::memmove(m_WorkBlock, m_WorkBlock + n, m_WorkUsed);
         if (m_WorkUsed == 0) m_State = STATE_DELIVERED;
     }
-    std::memset(m_OutputBlock + n, m_BitsPerSample == 8 ? 0x80 : 0, block - n);
+    std::memset(m_OutputBlock + n, m_Format.bitsPerSample == 8 ? 0x80 : 0, block - n);
     if (n == 0) m_State = STATE_SILENCE;
     m_OutputUsed = 0;
     *bytes = block;
@@ -393,7 +392,7 @@ void COggDecodeBase::ConvertTo8(float** samples, uint32_t frames, uint8_t* desti
     *bytes += frames * channels;
 }
 
-void COggDecodeBase::ReadLoopComments(uint32_t* loopStart, uint32_t* loopEnd) {
+void COggDecodeBase::ReadLoopComments(WAVE_LOOP* loop) {
     bool haveStart = false, haveEnd = false;
     int64_t start = 0, end = 0;
     for (int i = 0; i < m_Comment.comments; ++i) {
@@ -413,7 +412,7 @@ void COggDecodeBase::ReadLoopComments(uint32_t* loopStart, uint32_t* loopEnd) {
     // A loop that does not lie inside the member would send the stream past its data or
     // back before its start: such a voice plays once instead.
     if (haveStart && haveEnd && start >= 0 && start < end && end <= static_cast<int64_t>(m_Frames)) {
-        *loopStart = static_cast<uint32_t>(start);
-        *loopEnd = static_cast<uint32_t>(end);
+        loop->start = static_cast<uint32_t>(start);
+        loop->end = static_cast<uint32_t>(end);
     }
 }

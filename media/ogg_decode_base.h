@@ -14,9 +14,10 @@
 #include <vorbis/codec.h>
 
 #include <cstdint>
-#include <string>
 
+#include "media/direct_sound.h"
 #include "media/ogg_file_base.h"
+#include "media/wave_chunks.h"
 
 class CFile;
 
@@ -36,16 +37,17 @@ public:
     COggDecodeBase(const COggDecodeBase&) = delete;
     COggDecodeBase& operator=(const COggDecodeBase&) = delete;
 
-    // Once: the stream's sample size (8 bits, else 16) and byte rate, its work block for
-    // converted samples and its output block; creates the byte source.
-    virtual bool Init(uint16_t bitsPerSample, uint32_t avgBytesPerSec, uint8_t* workBlock, uint32_t workSize,
-                      uint8_t* outputBlock, uint32_t outputSize);
+    // Once: the stream's format (of which only the sample size, 8 bits or else 16, and
+    // the byte rate count), its work block for converted samples and its output block;
+    // creates the byte source.
+    virtual bool Init(const WAVEFORMATEX& format, uint8_t* workBlock, uint32_t workSize, uint8_t* outputBlock,
+                      uint32_t outputSize);
     // Opens the member of `size` bytes at file position `base` of `file`: measures it,
     // reads its headers and, when its comments name a loop that lies inside it, writes
-    // the loop's first frame and the frame after its last to *loopStart and *loopEnd
-    // (left alone otherwise). Without a file, starts the current member again from its
-    // beginning.
-    virtual bool Open(CFile* file, uint32_t size, uint32_t base, uint32_t* loopStart, uint32_t* loopEnd);
+    // the loop's first frame and the frame after its last to the start and end of
+    // *loop (left alone otherwise). Without a file, starts the current member again
+    // from its beginning.
+    virtual bool Open(CFile* file, uint32_t size, uint32_t base, WAVE_LOOP* loop);
     // Ends decoding and frees the library state.
     virtual void Reset();
     virtual uint32_t Tell();
@@ -67,14 +69,14 @@ public:
     virtual uint32_t FramesToBytes(uint32_t frames);
     virtual void ConvertTo8(float** samples, uint32_t frames, uint8_t* destination, uint32_t* bytes);
     virtual void ConvertTo16(float** samples, uint32_t frames, uint8_t* destination, uint32_t* bytes);
-    virtual void ReadLoopComments(uint32_t* loopStart, uint32_t* loopEnd);
+    virtual void ReadLoopComments(WAVE_LOOP* loop);
 
     int32_t GetState() const { return m_State; }
     // The member's length in sample frames, from its last granule position.
     uint32_t GetFrames() const { return m_Frames; }
 
 protected:
-    uint32_t BytesPerSample() const { return m_BitsPerSample == 8 ? 1u : 2u; }
+    uint32_t BytesPerSample() const { return m_Format.bitsPerSample == 8 ? 1u : 2u; }
     // The bytes of one block handed out after the member's end: one second of the format.
     uint32_t BlockBytes() const;
     // Gives the sync layer the next bytes of the member; false on an error (shown).
@@ -87,8 +89,7 @@ protected:
     static bool Fail(const char* text);
 
     bool m_Initialised = false;
-    uint16_t m_BitsPerSample = 16;
-    uint32_t m_AvgBytesPerSec = 0;
+    WAVEFORMATEX m_Format{};
     uint32_t m_Length = 0;
     uint32_t m_ReadSize = 4096;
     uint8_t* m_WorkBlock = nullptr;

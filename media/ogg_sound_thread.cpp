@@ -30,7 +30,7 @@ int COggSoundThread::Create(const WAVEFORMATEX& format, uint32_t extraFlags) {
 
     m_Decoder = new (std::nothrow) COggDecodeUser;
     if (!m_Decoder) return giveBack(38);
-    if (!m_Decoder->Init(format.bitsPerSample, format.avgBytesPerSec, m_WorkBlock, m_WorkSize, m_Staging, outputSize)) {
+    if (!m_Decoder->Init(format, m_WorkBlock, m_WorkSize, m_Staging, outputSize)) {
         delete m_Decoder;
         m_Decoder = nullptr;
         return giveBack(39);
@@ -81,7 +81,7 @@ int COggSoundThread::AttachOgg(const plat::File& handle, uint32_t position, uint
     m_Loop = WAVE_LOOP{};
     m_Loop.start = 0xFFFFFFFFu;
     m_LoopStart = -1;
-    if (!m_Decoder || !m_Decoder->Open(&m_File, size, position, &m_Loop.start, &m_Loop.end)) {
+    if (!m_Decoder || !m_Decoder->Open(&m_File, size, position, &m_Loop)) {
         m_File.Close();
         return Failed(40);
     }
@@ -120,7 +120,7 @@ bool COggSoundThread::ReadBlock() {
 
 bool COggSoundThread::RewindToLoopStart() {
     m_Decoder->Reset();
-    if (!m_Decoder->Open(nullptr, 0, 0, nullptr, nullptr)) return false;
+    if (!m_Decoder->Open(nullptr, 0, 0, nullptr)) return false;
     m_ReadPosition = 0;
     m_Available = 0;
     m_ConsumeOffset = 0;

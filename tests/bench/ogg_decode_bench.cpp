@@ -40,12 +40,13 @@ void BM_OggDecodeVoice(benchmark::State& state) {
     // The voice stream's blocks: 1 MiB of work, one second of output.
     std::vector<uint8_t> work(1u << 20), output(88200);
     COggDecodeUser decoder;
-    decoder.Init(16, 88200, work.data(), static_cast<uint32_t>(work.size()), output.data(),
+    decoder.Init(kVoiceSoundFormat, work.data(), static_cast<uint32_t>(work.size()), output.data(),
                  static_cast<uint32_t>(output.size()));
     int64_t bytes = 0;
     for (auto _ : state) {
-        uint32_t loopStart = 0xFFFFFFFFu, loopEnd = 0;
-        if (!decoder.Open(&file, size, 0, &loopStart, &loopEnd)) {
+        WAVE_LOOP loop{};
+        loop.start = 0xFFFFFFFFu;
+        if (!decoder.Open(&file, size, 0, &loop)) {
             state.SkipWithError("the decoder cannot open the voice");
             break;
         }

@@ -15,6 +15,13 @@ namespace {
 
 constexpr uint32_t kNoLoopStart = 0xFFFFFFFFu;
 
+// The loop record as the stream presets it for every voice.
+WAVE_LOOP PresetLoop() {
+    WAVE_LOOP loop{};
+    loop.start = kNoLoopStart;
+    return loop;
+}
+
 // The granule positions of the file's pages, in order.
 std::vector<int64_t> PageGranules(const std::vector<uint8_t>& file) {
     std::vector<int64_t> granules;
@@ -57,9 +64,9 @@ TEST_P(DecodeAgainstVorbisfile, SamplesBlocksAndTail) {
     std::vector<uint8_t> reference = ReferenceDecode(file, c.bits, &referenceFrames);
     VoiceArchive archive(file);
     TestDecoder decoder(c.bits, c.avgBytesPerSec, c.workSize, c.outputSize);
-    uint32_t loopStart = kNoLoopStart, loopEnd = 0;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loopStart, &loopEnd));
-    EXPECT_EQ(loopStart, kNoLoopStart);  // no loop comments: nothing written
+    WAVE_LOOP loop = PresetLoop();
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loop));
+    EXPECT_EQ(loop.start, kNoLoopStart);  // no loop comments: nothing written
 
     const uint32_t sampleBytes = c.bits == 8 ? 1 : 2;
     EXPECT_EQ(decoder->GetFrames(), referenceFrames);
@@ -105,7 +112,7 @@ TEST(OggDecode, ExtremeSamplesAreClampedByTheRule) {
     std::vector<uint8_t> reference = ReferenceDecode(file, 16, nullptr);
     VoiceArchive archive(file);
     TestDecoder decoder;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr, nullptr));
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr));
     ReadLog log = decoder.ReadToSilence();
     ASSERT_GE(log.bytes.size(), reference.size());
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), log.bytes.begin()));
@@ -142,7 +149,7 @@ TEST_P(LengthFromGranule, InBytesOfTheFormat) {
 
     VoiceArchive archive(file);
     TestDecoder decoder;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr, nullptr));
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr));
     EXPECT_EQ(decoder->GetFrames(), static_cast<uint64_t>(expectedFrames));
     EXPECT_EQ(decoder->GetLength(), expectedFrames * frameBytes);
     if (!c.rewriteLastGranule) {
@@ -173,10 +180,10 @@ TEST_P(LoopComments, ReadIntoTheLoopRecord) {
     spec.comments = c.comments;
     VoiceArchive archive(Encode(spec));
     TestDecoder decoder;
-    uint32_t start = kNoLoopStart, end = 0;  // the stream's preset
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &start, &end));
-    EXPECT_EQ(start, c.start);
-    EXPECT_EQ(end, c.start == kNoLoopStart ? 0u : c.end);
+    WAVE_LOOP loop = PresetLoop();
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loop));
+    EXPECT_EQ(loop.start, c.start);
+    EXPECT_EQ(loop.end, c.start == kNoLoopStart ? 0u : c.end);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +217,7 @@ TEST(OggDecode, TruncatedMemberGivesItsDataThenSilence) {
     file.resize(file.size() * 6 / 10 + 17);
     VoiceArchive archive(file);
     TestDecoder decoder;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr, nullptr));
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr));
     EXPECT_GT(decoder->GetLength(), full.size() / 3);
     EXPECT_LT(decoder->GetLength(), full.size());
 
@@ -236,7 +243,7 @@ TEST(OggDecode, AMemberThatClaimsMoreBytesThanTheFileEndsWhereTheFileDoes) {
     std::vector<uint8_t> reference = ReferenceDecode(file, 16, nullptr);
     VoiceArchive archive(file);  // the voice is the archive's last member
     TestDecoder decoder;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size() + 50000, archive.Position(), nullptr, nullptr));
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size() + 50000, archive.Position(), nullptr));
     ReadLog log = decoder.ReadToSilence();
     ASSERT_EQ(log.states.back(), COggDecodeBase::STATE_SILENCE);
     EXPECT_EQ(log.bytes.size() - log.sizes.back(), reference.size());
@@ -246,8 +253,8 @@ TEST(OggDecode, ReopeningStartsAgainFromTheFirstFrame) {
     std::vector<uint8_t> file = Encode(VoiceSpec(200000));
     VoiceArchive archive(file);
     TestDecoder decoder;
-    uint32_t start = kNoLoopStart, end = 0;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &start, &end));
+    WAVE_LOOP loop = PresetLoop();
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loop));
     auto readBlocks = [&](int n) {
         std::vector<uint8_t> bytes;
         for (int i = 0; i < n; ++i) {
@@ -260,7 +267,7 @@ TEST(OggDecode, ReopeningStartsAgainFromTheFirstFrame) {
     };
     std::vector<uint8_t> first = readBlocks(3);
     decoder->Reset();
-    ASSERT_TRUE(decoder->Open(nullptr, 0, 0, nullptr, nullptr));
+    ASSERT_TRUE(decoder->Open(nullptr, 0, 0, nullptr));
     EXPECT_EQ(readBlocks(3), first);
     EXPECT_EQ(first.size(), 3u * 88200);
 }
@@ -270,7 +277,7 @@ TEST(OggDecode, DecodeAllFillsTheOutputBlockWithAShortMember) {
     std::vector<uint8_t> reference = ReferenceDecode(file, 16, nullptr);
     VoiceArchive archive(file);
     TestDecoder decoder;
-    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr, nullptr));
+    ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), nullptr));
     int32_t state = 0;
     uint32_t bytes = 0;
     ASSERT_TRUE(decoder->DecodeAll(&state, &bytes));
@@ -292,8 +299,8 @@ TEST_P(BrokenMember, IsRefusedWithAnErrorBox) {
     Boxes();
     VoiceArchive archive(c.member());
     TestDecoder decoder;
-    uint32_t start = kNoLoopStart, end = 0;
-    EXPECT_FALSE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &start, &end));
+    WAVE_LOOP loop = PresetLoop();
+    EXPECT_FALSE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loop));
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.box);
@@ -306,7 +313,7 @@ TEST_P(BrokenMember, IsRefusedWithAnErrorBox) {
     EXPECT_EQ(decoder->GetState(), COggDecodeBase::STATE_NOT_OPEN);
     EXPECT_TRUE(Boxes().empty());
     VoiceArchive good(Encode(VoiceSpec(10000)));
-    EXPECT_TRUE(decoder->Open(good.File(), good.Size(), good.Position(), &start, &end));
+    EXPECT_TRUE(decoder->Open(good.File(), good.Size(), good.Position(), &loop));
 }
 
 std::vector<uint8_t> TwoHeaderPackets() {

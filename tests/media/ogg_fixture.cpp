@@ -103,8 +103,10 @@ VoiceArchive::VoiceArchive(const std::vector<uint8_t>& member) {
 
 TestDecoder::TestDecoder(uint16_t bitsPerSample, uint32_t avgBytesPerSec, uint32_t workSize, uint32_t outputSize)
     : work_(workSize), output_(outputSize ? outputSize : avgBytesPerSec) {
-    EXPECT_TRUE(decoder_.Init(bitsPerSample, avgBytesPerSec, work_.data(), static_cast<uint32_t>(work_.size()),
-                              output_.data(), static_cast<uint32_t>(output_.size())));
+    // Only the sample size and the byte rate of the format count.
+    WAVEFORMATEX format{plat::audio::kFormatPcm, 1, 44100, avgBytesPerSec, 2, bitsPerSample, 0};
+    EXPECT_TRUE(decoder_.Init(format, work_.data(), static_cast<uint32_t>(work_.size()), output_.data(),
+                              static_cast<uint32_t>(output_.size())));
 }
 
 ReadLog TestDecoder::ReadToSilence(int maxCalls) {

@@ -43,7 +43,11 @@ Decoded DecodeFile(const std::vector<uint8_t>& file) {
     d.channels = frames ? pcm.size() / static_cast<size_t>(frames) / 2 : 0;
     VoiceArchive archive(file);
     TestDecoder decoder;
-    EXPECT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &d.loopStart, &d.loopEnd));
+    WAVE_LOOP loop{};
+    loop.start = d.loopStart;
+    EXPECT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loop));
+    d.loopStart = loop.start;
+    d.loopEnd = loop.end;
     d.frames = decoder->GetFrames();
     return d;
 }
