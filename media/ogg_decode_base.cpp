@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/str_util.h"
+#include "app/xml_document.h"
 #include "platform/message_box.h"
 #include "platform/win_defs.h"
 
@@ -46,26 +47,6 @@ inline uint8_t ToSample8(float s) {
     else
         v = static_cast<int32_t>(x);
     return static_cast<uint8_t>(v + 128);
-}
-
-// The number after a loop key, read as atol reads: white space, an optional sign, then
-// digits up to the first other byte. Too many digits stop at the largest value rather
-// than wrap, so the loop check below refuses them.
-int64_t ParseLoopNumber(const std::string& text, size_t i) {
-    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (i < text.size() && isSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        int digit = text[i] - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) {
-            value = std::numeric_limits<int64_t>::max();
-            break;
-        }
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -393,6 +374,9 @@ void COggDecodeBase::ConvertTo8(float** samples, uint32_t frames, uint8_t* desti
 }
 
 void COggDecodeBase::ReadLoopComments(WAVE_LOOP* loop) {
+    // The numbers are read as atol reads them: white space, an optional sign, digits up
+    // to the first other byte; beyond 32 bits they saturate, and the check below refuses
+    // them.
     bool haveStart = false, haveEnd = false;
     int64_t start = 0, end = 0;
     for (int i = 0; i < m_Comment.comments; ++i) {
@@ -400,12 +384,12 @@ void COggDecodeBase::ReadLoopComments(WAVE_LOOP* loop) {
         std::string text(m_Comment.user_comments[i], static_cast<size_t>(m_Comment.comment_lengths[i]));
         size_t at = FindSjis(text, kLoopStartKey);
         if (at != std::string::npos) {
-            start = ParseLoopNumber(text, at + sizeof kLoopStartKey - 1);
+            start = XmlAtol(text.substr(at + sizeof kLoopStartKey - 1));
             haveStart = true;
         }
         at = FindSjis(text, kLoopEndKey);
         if (at != std::string::npos) {
-            end = ParseLoopNumber(text, at + sizeof kLoopEndKey - 1);
+            end = XmlAtol(text.substr(at + sizeof kLoopEndKey - 1));
             haveEnd = true;
         }
     }
