@@ -71,7 +71,10 @@ int COggSoundThread::Open(const plat::File& handle, uint32_t memberPosition, uin
 
 int COggSoundThread::AttachOgg(const plat::File& handle, uint32_t position, uint32_t size) {
     if (!m_Buffer) return Failed(2);
-    Stop();
+    // The decoder is only ever used under the stream's lock: a notification of the voice
+    // before, still waiting for the lock, must not reset it while it opens this one.
+    CCriticalSectionLock lock(&m_Lock);
+    StopNow();
     m_DataStart = position;
     plat::File duplicate = handle.Duplicate();
     if (!duplicate.IsOpen()) return Failed(17);
