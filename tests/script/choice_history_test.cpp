@@ -1,6 +1,8 @@
 // The choice history: records of identical states that refer back, moving through the
 // records with the choice family, forgetting the path after a different choice, the
 // choice file (exact bytes, round trip, damaged files) and the choice display's call.
+#include <filesystem>
+
 #include "app/pelmor_app.h"
 #include "app/save_file_names.h"
 #include "script/choice_display.h"
@@ -234,6 +236,14 @@ TEST_F(ChoiceHistoryTest, TheChoiceFileBytes) {
     ASSERT_TRUE(CFuncSelect().LoadHistory(3));
     EXPECT_EQ(history().GetRecord(0)->scriptName, std::string(255, 'n'));
     EXPECT_TRUE(Messages().empty());
+
+    // A file that cannot be made is shown and answers false.
+    std::filesystem::remove_all(dir.File("savedata"));
+    dir.Write("savedata", "a file");
+    EXPECT_FALSE(CFuncSelect().SaveHistory(3));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(GetChoiceFileName(3) + " が作成出来ません。\n", 0), 0u) << shown[0];
 }
 
 TEST_F(ChoiceHistoryTest, TheChoiceFileRoundTrips) {

@@ -1,5 +1,7 @@
 // The backlog history (the ring, its entries, the snapshot and jumping back to an
 // entry), its family, and the already-read record with its family and file.
+#include <filesystem>
+
 #include "app/pelmor_app.h"
 #include "app/xml_document.h"
 #include "app/str_util.h"
@@ -202,4 +204,13 @@ TEST_F(HistoryTest, TheAlreadyReadFile) {
     Pushed(FamilyCall(24, 2));
     EXPECT_EQ(bits().GetBytes(), (std::vector<uint8_t>{9, 8, 7, 6}));
     EXPECT_TRUE(Messages().empty());
+
+    // A file that cannot be made is shown; the record stays.
+    std::filesystem::remove_all(dir.File("savedata"));
+    dir.Write("savedata", "a file");
+    Pushed(FamilyCall(24, 3));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(name + " が作成出来ません。\n", 0), 0u) << shown[0];
+    EXPECT_EQ(bits().GetBytes(), (std::vector<uint8_t>{9, 8, 7, 6}));
 }
