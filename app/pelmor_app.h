@@ -22,6 +22,9 @@ public:
     bool PumpMessages() override;
 
     CAppTask* GetTaskList() { return m_TaskList; }
+    // Tests that run no start-up give a list of their own (not owned; null to take it
+    // back before it goes).
+    void SetTaskList(CAppTask* list) { m_TaskList = list; }
 
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
