@@ -142,6 +142,9 @@ void CSpriteAnime::Tick() {
 
 void CSpriteAnime::FinishAll() {
     m_Playing = 0;
+    // Ends run user animations, which draw; RenderLock comes before the sprites' locks
+    // on every thread.
+    CCriticalSectionLock drawing(RenderLockIfAny());
     for (CSprite* sprite : m_Sprites) sprite->FinishAnime();
 }
 
@@ -155,8 +158,7 @@ void CSpriteAnime::RequestStop(int wait) {
             plat::Sleep(0);
             CInput* input = FindInput();
             if (input && (input->Query(CInput::kSkipping, 0) || input->Query(CInput::kCtrl, 0))) {
-                m_Playing = 0;
-                for (CSprite* sprite : m_Sprites) sprite->FinishAnime();
+                FinishAll();
                 break;
             }
             // A play that no longer steps (its sprites hidden or paused) would never
