@@ -21,32 +21,26 @@ const char kUsage[] = "usage: areatool make IN.txt OUT.area | dump IN.area";
 
 using tool_support::Failure;
 
-std::vector<uint8_t> ReadInput(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    int error = 0;
-    if (!plat::ReadWholeFile(path, bytes, &error)) throw Failure{path + ": cannot read: " + plat::ErrorText(error)};
-    return bytes;
-}
+using tool_support::ReadInputFile;
+using tool_support::WriteOutputFile;
 
 int Make(int argc, char** argv) {
     if (argc != 4) throw Failure{std::string("make needs a text file and an output file (") + kUsage + ")"};
     const std::string in = argv[2], out = argv[3];
-    const std::vector<uint8_t> text = ReadInput(in);
+    const std::vector<uint8_t> text = ReadInputFile(in);
     std::vector<AREA_RECORD> records;
     std::string error;
     if (!areatool::ParseAreaText(std::string(text.begin(), text.end()), records, &error))
         throw Failure{in + ":" + error};
     const std::vector<uint8_t> file = areatool::EncodeAreaFile(records);
-    int writeError = 0;
-    if (!plat::WriteWholeFile(out, file.data(), file.size(), &writeError))
-        throw Failure{out + ": cannot write: " + plat::ErrorText(writeError)};
+    WriteOutputFile(out, file);
     return 0;
 }
 
 int Dump(int argc, char** argv) {
     if (argc != 3) throw Failure{std::string("dump needs an area file (") + kUsage + ")"};
     const std::string in = argv[2];
-    const std::vector<uint8_t> bytes = ReadInput(in);
+    const std::vector<uint8_t> bytes = ReadInputFile(in);
     CAreaMap map;
     std::string error;
     if (!map.LoadBytes(in, bytes.data(), bytes.size(), &error)) {
