@@ -26,6 +26,10 @@ public:
     // back before it goes).
     void SetTaskList(CAppTask* list) { m_TaskList = list; }
 
+    // Deletes the singletons that exist, in the order exit deletes them: the document,
+    // the main window, the input devices and the Direct3D application.
+    static void DeleteSingletons();
+
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
 
