@@ -22,6 +22,7 @@
 #include "script/pelmor_doc.h"
 #include "script/script.h"
 #include "script/script_vm.h"
+#include "script/stand_char_host.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ CPelmorDoc::CPelmorDoc() = default;
 
 CPelmorDoc::~CPelmorDoc() {
     if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
-    // The movie pair's players and the system hub go first, with their subsystems.
+    // The movie pair's players and the system hub go first, with their subsystems (for
+    // now only the hub's standing-character manager).
+    DeleteStandCharManager();
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();
@@ -92,7 +95,9 @@ void CPelmorDoc::Init() {
     SetSystemInt(SV_NUMBER_FORMAT, kInitialNumberFormat);
     OpenDataArchive();
     CreateScriptVM();
-    // 15. The system hub comes here, with the system screens.
+    // 15. The system hub comes here, with the system screens; until then the one member
+    // of it that is built, the standing-character manager, is made in its place.
+    CreateStandCharManager();
     SetScript(LoadScript(GetStartScriptName()));
 }
 

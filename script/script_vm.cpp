@@ -7,6 +7,7 @@
 #include "app/str_util.h"
 #include "script/already_read_bits.h"
 #include "script/func_backlog.h"
+#include "script/func_exec.h"
 #include "script/func_flag.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
@@ -33,12 +34,16 @@ void CScriptVM::Create() {
     if (!m_History) throw CExecException("履歴バッファの作成に失敗しました");
     m_AlreadyRead.reset(new (std::nothrow) CAlreadyReadBits);
     if (!m_AlreadyRead) throw CExecException("既読バッファの作成に失敗しました");
-    // The game-function family joins the machine with its command set.
+    m_FuncExec.reset(new (std::nothrow) CFuncExec(*this));
+    if (!m_FuncExec) throw CExecException("呼び出しファンクションの作成に失敗しました");
+    m_FuncExec->Init();
 }
 
 void CScriptVM::Reset() {
     m_History.reset();
     m_AlreadyRead.reset();
+    if (m_FuncExec) m_FuncExec->Release();
+    m_FuncExec.reset();
     m_Functions.clear();
     m_Options.clear();
     m_Stack.clear();
@@ -177,9 +182,12 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
-        // The other registered families (2, 3, 10-13, 15-21, 23, 25, 26, 28) and the
-        // machine's own game-function family (29) join with their command sets; until then
-        // a call of one leaves its arguments on the stack.
+        case 29:
+            // The machine's own, which lives as long as the machine.
+            if (m_FuncExec) m_FuncExec->Execute(&script);
+            return;
+        // The other registered families (2, 3, 10-13, 15-21, 23, 25, 26, 28) join with
+        // their command sets; until then a call of one leaves its arguments on the stack.
         case 2:
         case 3:
         case 10:
@@ -197,7 +205,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 25:
         case 26:
         case 28:
-        case 29:
             return;
         default:
             GetDocument()->ShowScriptError("登録されていないファンクションの呼び出しです");
