@@ -96,9 +96,8 @@ ANIME_COMMAND StagingCommand(uint32_t flags, int frames) {
 void BringStagingOnScreen(const ANIME_COMMAND& command) {
     CSpriteLayer* staging = FindLayer(kStagingLayer);
     if (!staging) return;
-    CSprite& sprite = *staging;
-    sprite.SetVisible(1);
-    sprite.SetAlpha(0);
+    staging->SetVisible(1);
+    staging->SetAlpha(0);
     staging->PlayAlone(command);
     // The wait served the application's events: look the layers up again.
     staging = FindLayer(kStagingLayer);
@@ -107,7 +106,7 @@ void BringStagingOnScreen(const ANIME_COMMAND& command) {
         CCriticalSectionLock lock(&RenderLock);
         screen->Copy(0, 0, kScreenPictureWidth, kScreenPictureHeight, staging, 0, 0, 1);
     }
-    static_cast<CSprite&>(*staging).SetVisible(0);
+    staging->SetVisible(0);
 }
 
 }  // namespace
