@@ -1,16 +1,25 @@
 // Screen pictures over a running document: the overlay table, composing the background
 // and the overlays into the document's sprite layers (index order, the screen edges,
 // the green key, alpha blending), the redraw's target and the two fades that bring the
-// staging layer on screen, played step by step or skipped.
+// staging layer on screen, played by the animation engine or skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
+#include <thread>
 
+#include "app/app_event.h"
+#include "app/app_task.h"
 #include "app/input.h"
 #include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
+#include "platform/clock.h"
+#include "platform/input_state.h"
 #include "platform/message_box.h"
+#include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
@@ -130,7 +139,10 @@ protected:
         plat::message_box_recorder::Take();
     }
     void TearDown() override {
-        SetSpriteAnimePlayer(nullptr);
+        StopDriver();
+        plat::ClearKeys();
+        g_App.SetTaskList(nullptr);
+        plat::test_clock::Disable();
         ScreenPictures = {};
         CPelmorApp::DeleteSingletons();
         RendererFixture::TearDown();
@@ -157,7 +169,33 @@ protected:
         return texts;
     }
 
+    // Animations join this task list, which the driver runs as the task thread would,
+    // one 15 ms tick per pass on the test clock.
+    void UseTaskList() {
+        plat::test_clock::Enable(100000);
+        g_App.SetTaskList(&tasks);
+    }
+    // `after` runs after each pass, on the driver's thread.
+    void StartDriver(std::function<void()> after) {
+        stop = false;
+        driver = std::thread([this, after] {
+            while (!stop) {
+                plat::test_clock::Advance(16);
+                tasks.Run();
+                after();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+    void StopDriver() {
+        stop = true;
+        if (driver.joinable()) driver.join();
+    }
+
     CPelmorDoc* doc = nullptr;
+    CAppTask tasks;
+    std::thread driver;
+    std::atomic<bool> stop{false};
 };
 
 }  // namespace
@@ -295,37 +333,9 @@ TEST_F(ScreenPicturesTest, ThePictureCacheIsLookedUpOnEachUseAndMissingLayersAre
     EXPECT_EQ(messages[3], "2番のスプライトレイヤーがありません。(0)\nstart.mes");
 }
 
-namespace {
-
-// Plays a sprite's one command step by step as the animation engine does, noting after
-// each step the sprite's alpha and the alpha of one pixel of its layer.
-struct SteppingPlayer {
-    static inline std::vector<std::pair<int, int>> seen;
-    static inline int pixelX = 0;
-    static void Play(CSprite* sprite) {
-        auto* layer = static_cast<CSpriteLayer*>(sprite);
-        const ANIME_COMMAND command = sprite->GetCommands().front();
-        const int n = command.StepCount;
-        if (command.Flags & ANIME_ALPHA) sprite->SetAlpha(command.AlphaFrom);
-        if (command.Flags & ANIME_RULE) sprite->StartRuleFade(command);
-        sprite->OnCommandBegin(command.Flags, n);
-        for (int i = 1; i <= n; ++i) {
-            if (command.Flags & ANIME_ALPHA)
-                sprite->SetAlpha(command.AlphaFrom + (command.AlphaTo - command.AlphaFrom) * i / n);
-            sprite->OnStep(command.Flags, i, n);
-            layer->Lock();
-            seen.emplace_back(sprite->GetAlpha(), akb_test::LayerPixel(*layer, pixelX, 0) >> 24);
-            layer->Unlock();
-        }
-        sprite->OnCommandEnd(command.Flags);
-        sprite->ClearAnime();
-    }
-};
-
-}  // namespace
-
-// Each fade once skipped (no engine: it ends at once) and once played step by step: the
-// same end state, with the composed picture in layer 0 and the staging layer hidden.
+// Each fade once skipped (Shift held: it ends at its first tick) and once played by the
+// animation engine: the same end state, with the composed picture in layer 0 and the
+// staging layer hidden.
 TEST_F(ScreenPicturesTest, ASkippedFadeEndsAsAPlayedOne) {
     LoadBackgroundPicture("bg.akb");
     SetScreenPictureAt("edge.akb", 1, 0, 40, 50);
@@ -335,49 +345,63 @@ TEST_F(ScreenPicturesTest, ASkippedFadeEndsAsAPlayedOne) {
         std::function<void()> run;
         bool rule;
     };
-    const Fade fades[] = {{"alpha", [] { FadeInScreenLayer(8); }, false},
-                          {"rule", [] { RuleFadeInScreenLayer(1, 8); }, true}};
+    const Fade fades[] = {{"alpha", [] { FadeInScreenLayer(16); }, false},
+                          {"rule", [] { RuleFadeInScreenLayer(1, 16); }, true}};
+    UseTaskList();
     for (const Fade& fade : fades) {
-        for (bool played : {false, true}) {
-            SCOPED_TRACE(std::string(fade.name) + (played ? " played" : " skipped"));
+        for (bool skipped : {true, false}) {
+            SCOPED_TRACE(std::string(fade.name) + (skipped ? " skipped" : " played"));
             Layer(kScreenLayer)->ClearRect(0, 0, W, H);
             RedrawScreenPictures();
-            SteppingPlayer::seen.clear();
-            SteppingPlayer::pixelX = 600;
-            SetSpriteAnimePlayer(played ? &SteppingPlayer::Play : nullptr);
+            // What the screen would show between the ticks: the staging layer's alpha,
+            // and the alpha of one of its pixels (rule value 88).
+            CSpriteLayer* staging = Layer(kStagingLayer);
+            std::vector<int> levels;
+            plat::SetKeyDown(VK_LSHIFT, skipped);
+            StartDriver([&] {
+                if (tasks.Count() == 0) return;
+                CCriticalSectionLock lock(&RenderLock);
+                staging->Lock();
+                levels.push_back(fade.rule ? akb_test::LayerPixel(*staging, 600, 0) >> 24 : staging->GetAlpha());
+                staging->Unlock();
+            });
             fade.run();
-            SetSpriteAnimePlayer(nullptr);
+            StopDriver();
+            plat::SetKeyDown(VK_LSHIFT, false);
 
             EXPECT_EQ(FirstDifference(Snapshot(Layer(kScreenLayer)), composed), "");
-            EXPECT_EQ(FirstDifference(Snapshot(Layer(kStagingLayer)), composed), "");
-            EXPECT_EQ(Layer(kStagingLayer)->IsVisible(), 0);
-            EXPECT_EQ(Layer(kStagingLayer)->GetAlpha(), 255);
-            EXPECT_EQ(Layer(kStagingLayer)->GetAnimeCount(), 0);
-            if (!played) continue;
-            // Played, it passed through the states between.
-            ASSERT_EQ(SteppingPlayer::seen.size(), 8u);
-            int between = 0;
-            for (const auto& [spriteAlpha, pixelAlpha] : SteppingPlayer::seen) {
-                const int level = fade.rule ? pixelAlpha : spriteAlpha;
-                between += level > 0 && level < 255;
-            }
-            EXPECT_GE(between, 3);
+            EXPECT_EQ(FirstDifference(Snapshot(staging), composed), "");
+            EXPECT_EQ(staging->IsVisible(), 0);
+            EXPECT_EQ(staging->GetAlpha(), 255);
+            EXPECT_EQ(staging->GetAnimeCount(), 0);
+            EXPECT_EQ(tasks.Count(), 0u);
+            const auto between = std::count_if(levels.begin(), levels.end(), [](int v) { return v > 0 && v < 255; });
+            if (skipped)
+                EXPECT_EQ(between, 0);
+            else
+                EXPECT_GE(between, 5);  // it passed through the states between
         }
     }
     EXPECT_TRUE(Messages().empty());
 }
 
-// A document code thrown while a fade waits passes on; the copy and the hiding are not
-// done.
+// A document code thrown while a fade waits (here the close box, which quits at once)
+// passes on; the copy and the hiding are not done.
 TEST_F(ScreenPicturesTest, ADocumentCodeDuringTheFadePassesOnWithoutTheCopy) {
     LoadBackgroundPicture("bg.akb");
     RedrawScreenPictures();
-    SetSpriteAnimePlayer([](CSprite* sprite) {
-        sprite->ClearAnime();
-        throw CPelmorDoc::DOCUMENT_RESTORE;
-    });
-    EXPECT_THROW(FadeInScreenLayer(8), CPelmorDoc::tagDOCUMENT_CODE);
-    SetSpriteAnimePlayer(nullptr);
+    UseTaskList();
+    *GetView()->GetStatus() |= CPelmorView::kActive;
+    doc->AppEventOp(1, CAppEvent::kExit);
+    bool quit = false;
+    try {
+        FadeInScreenLayer(1000);
+    } catch (CPelmorDoc::tagDOCUMENT_CODE code) {
+        quit = code == CPelmorDoc::DOCUMENT_QUIT;
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(tasks.Count(), 0u);
+    EXPECT_EQ(Layer(kStagingLayer)->GetAnimeCount(), 0);
     EXPECT_EQ(Snapshot(Layer(kScreenLayer)), Pixels(static_cast<size_t>(W) * H, 0));
     EXPECT_EQ(Layer(kStagingLayer)->IsVisible(), 1);
 }
