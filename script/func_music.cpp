@@ -5,23 +5,43 @@
 
 namespace {
 
-IWaveManager* MakeMusicChannel() { return CreatePcmChannel(PcmChannelKind::Music); }
-IWaveManager* MakeEffectChannel() { return CreatePcmChannel(PcmChannelKind::Effect); }
-IWaveManager* MakeHEffectChannel() { return CreatePcmChannel(PcmChannelKind::HEffect); }
+struct PcmFamily {
+    IWaveManager* (*make)();
+    IntKey enable;
+    int32_t (*volume)();
+};
+
+template <PcmChannelKind Kind>
+IWaveManager* MakeChannel() {
+    return CreatePcmChannel(Kind);
+}
+
+const PcmFamily& FamilyOf(CPelmorDoc::SoundChannelList list) {
+    static const PcmFamily kMusic{MakeChannel<PcmChannelKind::Music>, config_keys::kMusicEnable, GetMusicAttenuation};
+    static const PcmFamily kEffect{MakeChannel<PcmChannelKind::Effect>, config_keys::kEffectEnable, GetEffectAttenuation};
+    static const PcmFamily kHEffect{MakeChannel<PcmChannelKind::HEffect>, config_keys::kHEffectEnable,
+                                    GetHEffectAttenuation};
+    return list == CPelmorDoc::kMusicChannels ? kMusic : list == CPelmorDoc::kEffectChannels ? kEffect : kHEffect;
+}
 
 }  // namespace
 
-void CFuncMusic::CreateChannels(int32_t n) { AppendChannels(CPelmorDoc::kMusicChannels, n, MakeMusicChannel); }
-bool CFuncMusic::IsEnabled() { return GetConfigInt(config_keys::kMusicEnable) != 0; }
-int32_t CFuncMusic::GetVolume(int32_t) { return GetMusicAttenuation(); }
-IWaveManager* CFuncMusic::GetChannel(int32_t channel) { return ChannelOf(CPelmorDoc::kMusicChannels, channel); }
+template <CPelmorDoc::SoundChannelList List>
+void TFuncPcmSound<List>::CreateChannels(int32_t n) {
+    AppendChannels(List, n, FamilyOf(List).make);
+}
 
-void CFuncEffect::CreateChannels(int32_t n) { AppendChannels(CPelmorDoc::kEffectChannels, n, MakeEffectChannel); }
-bool CFuncEffect::IsEnabled() { return GetConfigInt(config_keys::kEffectEnable) != 0; }
-int32_t CFuncEffect::GetVolume(int32_t) { return GetEffectAttenuation(); }
-IWaveManager* CFuncEffect::GetChannel(int32_t channel) { return ChannelOf(CPelmorDoc::kEffectChannels, channel); }
+template <CPelmorDoc::SoundChannelList List>
+bool TFuncPcmSound<List>::IsEnabled() {
+    return GetConfigInt(FamilyOf(List).enable) != 0;
+}
 
-void CFuncHEffect::CreateChannels(int32_t n) { AppendChannels(CPelmorDoc::kHEffectChannels, n, MakeHEffectChannel); }
-bool CFuncHEffect::IsEnabled() { return GetConfigInt(config_keys::kHEffectEnable) != 0; }
-int32_t CFuncHEffect::GetVolume(int32_t) { return GetHEffectAttenuation(); }
-IWaveManager* CFuncHEffect::GetChannel(int32_t channel) { return ChannelOf(CPelmorDoc::kHEffectChannels, channel); }
+// One volume for every channel of the family.
+template <CPelmorDoc::SoundChannelList List>
+int32_t TFuncPcmSound<List>::GetVolume(int32_t) {
+    return FamilyOf(List).volume();
+}
+
+template class TFuncPcmSound<CPelmorDoc::kMusicChannels>;
+template class TFuncPcmSound<CPelmorDoc::kEffectChannels>;
+template class TFuncPcmSound<CPelmorDoc::kHEffectChannels>;

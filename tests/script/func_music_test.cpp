@@ -11,10 +11,9 @@
 #include "app/pelmor_app.h"
 #include "app/str_util.h"
 #include "media/direct_sound.h"
-#include "media/ogg_sound_notify.h"
 #include "media/wave_ogg_manager.h"
 #include "media/wave_pcm_manager.h"
-#include "media/wave_sound_notify.h"
+#include "media/wave_sound_thread.h"
 #include "platform/audio/audio_device.h"
 #include "script/func_music.h"
 #include "script/func_voice.h"
@@ -123,27 +122,9 @@ protected:
             uint32_t n = std::min<uint32_t>(1024, frames - done);
             plat::audio::manual_mixing::Mix(out.data() + 2 * static_cast<size_t>(done), n);
             done += n;
-            Settle();
+            SettleSoundChannels(*doc);
         }
         return out;
-    }
-    void Settle() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (auto& list : {CPelmorDoc::kMusicChannels, CPelmorDoc::kEffectChannels, CPelmorDoc::kHEffectChannels,
-                           CPelmorDoc::kVoiceChannels}) {
-            for (auto& channel : doc->GetSoundChannels(list)) {
-                auto idle = [&] {
-                    CWaveSoundThread* s = channel->GetStream();
-                    if (auto* pcm = dynamic_cast<CWaveSoundNotify*>(s)) return pcm->IsIdle();
-                    if (auto* ogg = dynamic_cast<COggSoundNotify*>(s)) return ogg->IsIdle();
-                    return true;
-                };
-                while (!idle()) {
-                    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a stream thread did not catch up";
-                    std::this_thread::yield();
-                }
-            }
-        }
     }
     // Waits (in real time: fades step every 15 ms) until the channel's fade is over.
     static void AwaitFade(IWaveManager* channel) {

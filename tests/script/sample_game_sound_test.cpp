@@ -14,14 +14,13 @@
 #include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
 #include "media/direct_sound.h"
-#include "media/ogg_sound_notify.h"
 #include "media/wave_manager.h"
-#include "media/wave_sound_notify.h"
 #include "platform/audio/audio_device.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "script/pelmor_doc.h"
+#include "tests/script/script_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -63,22 +62,6 @@ protected:
         plat::message_box_recorder::Take();
     }
 
-    // Waits until no stream thread has a notification left to handle.
-    void Settle(CPelmorDoc* doc) {
-        for (auto list : {CPelmorDoc::kMusicChannels, CPelmorDoc::kEffectChannels, CPelmorDoc::kHEffectChannels,
-                          CPelmorDoc::kVoiceChannels}) {
-            for (auto& channel : doc->GetSoundChannels(list)) {
-                auto idle = [&] {
-                    CWaveSoundThread* s = channel->GetStream();
-                    if (auto* pcm = dynamic_cast<CWaveSoundNotify*>(s)) return pcm->IsIdle();
-                    if (auto* ogg = dynamic_cast<COggSoundNotify*>(s)) return ogg->IsIdle();
-                    return true;
-                };
-                while (!idle()) std::this_thread::yield();
-            }
-        }
-    }
-
     testing_support::TempDir dir;
     bool started = false;
     fs::path previousDir;
@@ -106,7 +89,7 @@ TEST_F(SampleGameSound, StartingTheGameIsAudible) {
         bool chime = !effects.empty() && effects[0]->IsPlaying();
         chimeHeard = chimeHeard || chime;
         plat::audio::manual_mixing::Mix(period.data(), 1024);
-        Settle(doc);
+        SettleSoundChannels(*doc);
         int peak = 0;
         for (int16_t s : period) peak = std::max(peak, std::abs(int{s}));
         int& kept = chime ? chimePeak : musicPeak;
