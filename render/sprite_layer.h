@@ -125,10 +125,3 @@ protected:
     CSprite* m_ScrollSprite = nullptr;
     int m_ScrollStep = 0;
 };
-
-// Plays one sprite's command list to its end and waits, skippably, as the animation
-// engine does for stand-alone transitions; the engine registers it. Without one, a
-// stand-alone transition ends at once in its end state, as a skipped one does.
-using SpriteAnimePlayer = void (*)(CSprite* sprite);
-void SetSpriteAnimePlayer(SpriteAnimePlayer player);
-SpriteAnimePlayer GetSpriteAnimePlayer();

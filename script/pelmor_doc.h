@@ -32,6 +32,7 @@ class CKeyedValueStore;
 class CPelmorDoc;
 class CScript;
 class CScriptVM;
+class CSprite;
 class CSpriteAnime;
 class CSpriteLayer;
 class CSpriteLayerFile;
@@ -229,7 +230,8 @@ public:
     void ResumeSavePoint();
 
     // The numbered sprite layers the scripts create. Adding over a number in use deletes
-    // the old sprite and shows that it was registered.
+    // the old sprite and shows that it was registered. A sprite leaves every animation
+    // of the document before it is deleted.
     CSpriteTexture* FindSpriteLayer(int32_t number);
     void AddSpriteLayer(int32_t number, CSpriteTexture* sprite);
     void RemoveSpriteLayer(int32_t number);
@@ -237,6 +239,8 @@ public:
     int32_t NewAnimeId();
     void RemoveAnime(int32_t id);
     CSpriteAnime* FindAnime(int32_t id);
+    // Takes the sprite out of every animation's set.
+    void DetachFromAnimes(CSprite* sprite);
 
 private:
     void OpenUpdateArchive();

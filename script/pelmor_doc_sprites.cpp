@@ -12,16 +12,28 @@ CSpriteTexture* CPelmorDoc::FindSpriteLayer(int32_t number) {
     return it == m_SpriteLayers.end() ? nullptr : it->second.get();
 }
 
+void CPelmorDoc::DetachFromAnimes(CSprite* sprite) {
+    // Each removal takes the task-list lock: once it is done the task thread no longer
+    // steps the sprite, which may then be deleted.
+    for (auto& entry : m_Animes) entry.second->RemoveSprite(sprite);
+}
+
 void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteTexture* sprite) {
     std::unique_ptr<CSpriteTexture>& slot = m_SpriteLayers[number];
     if (slot.get() == sprite) return;
     const bool registered = slot != nullptr;
+    if (registered) DetachFromAnimes(slot.get());
     slot.reset(sprite);
     if (registered)
         ShowScriptError(FormatString("既に%u番のスプライトレイヤーは登録されています。", static_cast<unsigned>(number)));
 }
 
-void CPelmorDoc::RemoveSpriteLayer(int32_t number) { m_SpriteLayers.erase(number); }
+void CPelmorDoc::RemoveSpriteLayer(int32_t number) {
+    auto it = m_SpriteLayers.find(number);
+    if (it == m_SpriteLayers.end()) return;
+    DetachFromAnimes(it->second.get());
+    m_SpriteLayers.erase(it);
+}
 
 int32_t CPelmorDoc::NewAnimeId() {
     constexpr int32_t kLastId = 0xFFFE;

@@ -3,10 +3,14 @@
 // standard output is checked to have arrived.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "platform/file.h"
 
 namespace tool_support {
 
@@ -18,6 +22,20 @@ struct Failure {
 
 inline void WriteStandardOutput(const void* data, size_t size) {
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) Fail("standard output: write failed");
+}
+
+// The whole file, or a failure naming it.
+inline std::vector<uint8_t> ReadInputFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (!plat::ReadWholeFile(path, bytes, &error)) Fail(path + ": cannot read: " + plat::ErrorText(error));
+    return bytes;
+}
+
+inline void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    int error = 0;
+    if (!plat::WriteWholeFile(path, bytes.data(), bytes.size(), &error))
+        Fail(path + ": cannot write: " + plat::ErrorText(error));
 }
 
 struct Command {
