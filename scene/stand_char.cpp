@@ -5,13 +5,12 @@
 
 #include "app/config_accessors.h"
 #include "app/config_keys.h"
-#include "app/str_util.h"
+#include "render/document_sprites.h"
 #include "render/layer_factory.h"
 #include "render/render_lock.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer_file.h"
 #include "render/sprite_texture.h"
-#include "script/pelmor_doc.h"
 
 namespace {
 
@@ -90,8 +89,7 @@ int ApplySizeRule(int sizeClass, float zoom, int y) {
 int GetCanvasOffsetX() { return (GetConfigInt(config_keys::kScreenOriginalWidth) - kCharCanvasWidth) / 2; }
 
 bool IsCurtainVisible() {
-    CPelmorDoc* doc = FindDocument();
-    CFadeSprite* curtain = doc ? doc->GetFadeSprite() : nullptr;
+    CSprite* curtain = GetDocumentFadeSprite();
     return curtain && curtain->IsVisible();
 }
 
@@ -327,8 +325,7 @@ void CStandChar::LoadNextPicture(const std::string& pictureName) {
     m_NextPicture.reset();
     nextRect = {};
     name = pictureName;
-    CPelmorDoc* doc = FindDocument();
-    CSpriteLayerFile* archive = doc ? doc->GetLayerArchive() : nullptr;
+    CSpriteLayerFile* archive = GetDocumentLayerArchive();
     if (!archive) return;
     RECT rect{};
     m_NextPicture.reset(archive->LoadSprite(pictureName, nullptr, 0, 4, &rect, 0, 0, 0));
@@ -343,8 +340,7 @@ void CStandChar::LoadBody(const std::string& pictureName, int priority, CSpriteA
     m_Body.reset();
     bodyRect = {};
     name = pictureName;
-    CPelmorDoc* doc = FindDocument();
-    CSpriteLayerFile* archive = doc ? doc->GetLayerArchive() : nullptr;
+    CSpriteLayerFile* archive = GetDocumentLayerArchive();
     if (!archive) return;
     RECT rect{};
     CSpriteLayer* loaded = archive->LoadSprite(pictureName, nullptr, 2, priority, &rect, 0, 0, 0);
@@ -354,14 +350,9 @@ void CStandChar::LoadBody(const std::string& pictureName, int priority, CSpriteA
 
 CSpriteLayer* CStandChar::DecodeIntoScratch(const std::string& pictureName, RECT& rect) {
     rect = {};
-    CPelmorDoc* doc = FindDocument();
-    if (!doc) return nullptr;
-    CSpriteLayer* scratch = doc->FindSpriteLayer(kScratchLayer);
-    if (!scratch || !scratch->GetLayer()) {
-        doc->ShowScriptError(FormatString("%d番のスプライトレイヤーがありません。", kScratchLayer));
-        return nullptr;
-    }
-    CSpriteLayerFile* archive = doc->GetLayerArchive();
+    CSpriteLayer* scratch = FindDocumentLayerOrShow(kScratchLayer);
+    if (!scratch) return nullptr;
+    CSpriteLayerFile* archive = GetDocumentLayerArchive();
     ILayer* layer = scratch->GetLayer();
     if (!archive || !archive->LoadPicture(pictureName, layer, layer->GetKind(), &rect, 0, 0, 0)) return nullptr;
     return scratch;

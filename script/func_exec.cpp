@@ -3,6 +3,7 @@
 #include "app/config_accessors.h"
 #include "app/config_keys.h"
 #include "app/input.h"
+#include "render/screen_pictures.h"
 #include "render/sprite.h"
 #include "script/flag_set.h"
 #include "script/func_select.h"
@@ -130,17 +131,55 @@ void CFuncExec::SetSpeakerName(const std::string& name) {
 }
 
 void CFuncExec::ExecuteScreenPictures() {
-    const int32_t op = PopInt();
-    switch (op) {
-        case 0:
-        case 10: PopValue(); break;                      // name
+    // The picture-unlock registry's calls (the base picture's and the layers' names, the
+    // registering and the seen marks) join with the extras; the pictures themselves are
+    // left alone under a scene skip, except for clearing and the plain redraw.
+    const bool show = !SceneSkipping();
+    switch (PopInt()) {
+        case 0: {
+            const std::string name = PopText();
+            if (show) {
+                LoadBackgroundPicture(name);
+                ClearScreenPictures();
+            }
+            return;
+        }
         case 1:
-        case 12: PopInts(3); break;                      // name, blend, index
-        case 3: PopValue(); break;                       // frames
-        case 4: PopInts(2); break;                       // rule, frames
-        case 13: PopValue(); break;                      // id
-        case 14: PopInts(5); break;                      // name, blend, index, x, y
-        default: break;                                  // 2, 5, 6, 11 and others: none
+        case 12: {
+            const std::string name = PopText();
+            const int32_t blend = PopInt();
+            const int32_t index = PopInt();
+            if (show && index >= 0) SetScreenPicture(name, blend, index);
+            return;
+        }
+        case 2:
+            if (show) RedrawScreenPictures();
+            return;
+        case 3: {
+            const int32_t frames = PopInt();
+            if (show) FadeInScreenLayer(frames);
+            return;
+        }
+        case 4: {
+            const int32_t rule = PopInt();
+            const int32_t frames = PopInt();
+            if (show) RuleFadeInScreenLayer(rule, frames);
+            return;
+        }
+        case 5: ClearScreenPictures(); return;
+        case 6: RedrawScreenPictures(); return;
+        case 10:
+        case 13: PopValue(); return;  // the base picture's name; a picture's id
+        case 14: {
+            const std::string name = PopText();
+            const int32_t blend = PopInt();
+            const int32_t index = PopInt();
+            const int32_t x = PopInt();
+            const int32_t y = PopInt();
+            if (show && index >= 0) SetScreenPictureAt(name, blend, index, x, y);
+            return;
+        }
+        default: return;  // 11 only registers; 7, 8, 9 and others do nothing
     }
 }
 

@@ -9,9 +9,11 @@
 #include "script/func_backlog.h"
 #include "script/func_exec.h"
 #include "script/func_flag.h"
+#include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
 #include "script/func_select.h"
+#include "script/func_voice.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -167,6 +169,26 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 15: {
+            CFuncMusic family;
+            family.Execute(&script);
+            return;
+        }
+        case 16: {
+            CFuncEffect family;
+            family.Execute(&script);
+            return;
+        }
+        case 17: {
+            CFuncHEffect family;
+            family.Execute(&script);
+            return;
+        }
+        case 18: {
+            CFuncVoice family;
+            family.Execute(&script);
+            return;
+        }
         case 22: {
             CFuncBackLog family;
             family.Execute(&script);
@@ -186,7 +208,7 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             // The machine's own, which lives as long as the machine.
             if (m_FuncExec) m_FuncExec->Execute(&script);
             return;
-        // The other registered families (2, 3, 10-13, 15-21, 23, 25, 26, 28) join with
+        // The other registered families (2, 3, 10-13, 19-21, 23, 25, 26, 28) join with
         // their command sets; until then a call of one leaves its arguments on the stack.
         case 2:
         case 3:
@@ -194,10 +216,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 11:
         case 12:
         case 13:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
         case 19:
         case 20:
         case 21:
