@@ -155,6 +155,16 @@ File File::Duplicate() const {
     return copy;
 }
 
+File File::OpenAgain() const {
+    File copy;
+    if (fd_ < 0) return copy;
+    // The descriptor's entry in /proc names the open file itself, even one renamed or
+    // replaced since it was opened.
+    copy.fd_ = ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (copy.fd_ < 0) lastError_ = errno;
+    return copy;
+}
+
 bool File::Sync() {
     if (::fsync(fd_) != 0) {
         lastError_ = errno;

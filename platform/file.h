@@ -41,6 +41,9 @@ public:
     int64_t ModifiedTime() const;
     // A new descriptor for the same open file (it shares the position).
     File Duplicate() const;
+    // A new descriptor of its own on the same file, for reading, with its own position
+    // (at the start), so that a reader on another thread moves nobody else's position.
+    File OpenAgain() const;
     bool Sync();
 
     // errno of the last failed call.
