@@ -133,6 +133,28 @@ TEST(Direct3DErrorText, NamesAndDescribesResults) {
               "Unknown\nDirect3Dデバイスの再セットに失敗しました。画面の切り替えが出来ません。");
     EXPECT_EQ(Direct3DErrorText(static_cast<HRESULT>(0x88760999u)),
               "Unknown\nDirect3Dシステムにおいて、何らかのエラーが発生しました。");
+    // A result of each family the program describes, by its number.
+    struct Case {
+        uint32_t result;
+        const char* text;
+    } cases[] = {
+        {0x82000001u, "Unknown\nDirect3Dの初期化に失敗しました。\n最新版のDirectXをインストールして下さい。"},
+        {0x82000002u, "Unknown\nDirect3Dシステムにおいて、何らかのエラーが発生しました。"},
+        {0x82000004u, "Unknown\nこのアプリケーションは、現在のディスプレイ設定では\n動作しません。画面の色設定を\n32bitに変更して下さい。"},
+        {0x8200000Au, "Unknown\nオブジェクトのクリーンアップに失敗しました。"},
+        {0x8200000Cu, "Unknown\nDirect3Dデバイスの再セットに失敗しました。画面の切り替えが出来ません。"},
+        {0x88760353u, "DXFILEERR_BADVALUE\nパラメータが無効である。"},
+        {0x8876035Fu, "DXFILEERR_BADFILEFLOATSIZE\n浮動小数点のサイズが無効である。"},
+        {0x88760390u, "D3DXFERR_PARSEERROR\nData stream could not be parsed."},
+        {0x88760818u, "D3DERR_WRONGTEXTUREFORMAT\nテクスチャ サーフェスの\nピクセル フォーマットが有効でない。"},
+        {0x88760826u, "D3DERR_CONFLICTINGTEXTUREPALETTE\n現在のテクスチャは同時に使用できない。\n一般にマルチテクスチャ デバイスにおいて"
+                      "同時に有効にされたパレット化テクスチャで同じパレットを\n共有する必要がある場合に発生する。"},
+        {0x88760867u, "D3DERR_MOREDATA\n指定されたバッファ サイズに保持できる以上の\nデータが存在します。"},
+        {0x8876086Du, "D3DERR_DRIVERINVALIDCALL\nD3DERR_DRIVERINVALIDCALL"},
+        {0x88760B54u, "D3DXERR_CANNOTMODIFYINDEXBUFFER\nインデックス バッファを変更できない。"},
+        {0x88760B59u, "D3DXERR_INVALIDDATA\nデータが無効である。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Direct3DErrorText(static_cast<HRESULT>(c.result)), c.text) << std::hex << c.result;
     tagDirect3DExecException e(D3DERR_OUTOFVIDEOMEMORY);
     const CExecException& asExec = e;
     EXPECT_EQ(asExec.GetText(), "D3DERR_OUTOFVIDEOMEMORY\nビデオメモリが足りません。");
