@@ -234,7 +234,7 @@ void AtomicFile::Abort() {
     }
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error) {
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error, uint64_t maxSize) {
     File f;
     out.clear();
     if (!f.OpenRead(nativePath)) {
@@ -244,6 +244,10 @@ bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int
     int64_t size = f.Size();
     if (size < 0) {
         if (error) *error = f.LastError();
+        return false;
+    }
+    if (static_cast<uint64_t>(size) > maxSize) {
+        if (error) *error = EFBIG;
         return false;
     }
     out.resize(static_cast<size_t>(size));

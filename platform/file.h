@@ -81,7 +81,9 @@ private:
 };
 
 // Reads a whole file; false (with errno in *error when given) when it cannot be read.
-bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error = nullptr);
+// A file larger than `maxSize` bytes is not read at all (EFBIG).
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error = nullptr,
+                   uint64_t maxSize = UINT64_MAX);
 // Writes a whole file atomically; false (with errno in *error when given) on failure.
 bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error = nullptr);
 
