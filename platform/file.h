@@ -57,6 +57,12 @@ private:
 // Collects a new file's contents in a temporary file beside the target; Commit syncs it
 // and renames it over the target, so readers see the old file or the whole new one.
 // Destroying it without Commit removes the temporary file and leaves the old file whole.
+//
+// The new file keeps the old one's permissions (a new file gets those the umask leaves).
+// A target that is a symbolic link is written through it: the temporary file goes
+// beside the file the link names, which is replaced, and the link stays. Temporary
+// files are named "TARGET.tmpXXXXXX" and locked while in use; one that no writer holds
+// (its writer was killed) is removed when its folder is next written.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -66,12 +72,17 @@ public:
 
     bool Open(const std::string& nativeTarget);
     bool Write(const void* data, size_t n);
+    // False when any step fails: the sync or close of the new file (the old file then
+    // stays), the rename, or the sync of the folder that makes the rename last (the new
+    // file is then in place, but may not survive a crash).
     bool Commit();
     void Abort();
     bool IsOpen() const { return file_.IsOpen(); }
     int LastError() const { return lastError_; }
     // The temporary file itself, for callers that seek, size or read back what they wrote.
     File& Handle() { return file_; }
+    // The file that Commit replaces: the target with its links followed.
+    const std::string& Target() const { return target_; }
 
 private:
     File file_;
@@ -79,6 +90,19 @@ private:
     std::string temp_;
     int lastError_ = 0;
 };
+
+// What tests may do to the commits of atomic writes: make a step fail, and count the
+// syncs that commits make.
+namespace atomic_file_test {
+enum class Step { kFileSync, kFileClose, kFolderSync };
+// The next commit that reaches `step` fails there with `error` (an errno value).
+void FailNext(Step step, int error);
+// Syncs made by commits so far, of the new files and of their folders.
+int FileSyncs();
+int FolderSyncs();
+// Forgets armed failures and sets the counts to 0.
+void Reset();
+}  // namespace atomic_file_test
 
 // Reads a whole file; false (with errno in *error when given) when it cannot be read.
 // A file larger than `maxSize` bytes is not read at all (EFBIG).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,8 @@ TEST(SettingsStoresTest, ConfigurationIsWrittenWholeOnceAtExit) {
     TempDir dir;
     dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><XmlVersion>2</XmlVersion></GameFile>\n");
     dir.Write("savedata/savedata.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Config>\n\t<OneMes>1</OneMes>\n</Config>\n");
+    // The player keeps the settings private; a save must not open them to others.
+    chmod(dir.File("savedata/savedata.xml").c_str(), 0600);
     CPelmorApp app;
     StartApp(app, dir);
     EXPECT_TRUE(rec::Take().empty());
@@ -77,6 +80,9 @@ TEST(SettingsStoresTest, ConfigurationIsWrittenWholeOnceAtExit) {
     EXPECT_EQ(dir.Read("savedata/savedata.xml"),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n<Config>\n\t<OneMes>1</OneMes>\n"
               "\t<Music>\n\t\t<Volume>40</Volume>\n\t</Music>\n</Config>\n");
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("savedata/savedata.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(rec::Take().empty());
 }
 
