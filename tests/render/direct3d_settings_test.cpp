@@ -5,6 +5,7 @@
 #include "app/display_mode_source.h"
 #include "app/pelmor_view.h"
 #include "render/direct3d_exception.h"
+#include "render/sprite_texture.h"
 #include "tests/render/renderer_fixture.h"
 
 namespace gfx = plat::gfx;
@@ -124,6 +125,55 @@ TEST_F(SettingsTest, HardwareFailureFallsBackToAReferenceDeviceInAWindow) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(app->GetSettings()->Windowed.Device->DeviceType, D3DDEVTYPE_REF);
     EXPECT_EQ(app->GetDisplayMode(), 0);
+}
+
+TEST_F(SettingsTest, ASwitchToAnotherDeviceLetsGoOfTheOldOneFirst) {
+    // The window runs on the reference device (the hardware one failed at start-up); the
+    // real full screen is on the hardware device, so the switch makes a new device.
+    SetConfig({{"/Screen/ChangeMode", 1}});
+    gfx::test_hooks::SetDisplays({MakeDisplay(0, 0, 1920, 1080, {{1280, 720}})}, true);
+    gfx::test_hooks::OfferReferenceDevice(true);
+    gfx::test_hooks::FailCreateDevice(D3DDEVTYPE_HAL, E_FAIL);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(app->GetSettings()->Windowed.Device->DeviceType, D3DDEVTYPE_REF);
+    gfx::test_hooks::FailCreateDevice(D3DDEVTYPE_HAL, 0);
+    // Sprites hold the device: the primary layer, one shown, one not registered at all.
+    CSpriteTexture shown, unlisted;
+    shown.Create(100, 100, 40, 40, 3);
+    shown.FillRect(0, 0, 40, 40, 0xFF00FF00, 1);
+    shown.Show();
+    unlisted.Create(300, 100, 40, 40, -1);
+    unlisted.FillRect(0, 0, 40, 40, 0xFF0000FF, 1);
+    app->GetPrimaryLayer()->FillRect(0, 0, 1280, 720, 0xFFFF0000, 1);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        HRESULT hr = 1;
+        EXPECT_NO_THROW(hr = app->ToggleFullScreen());
+        EXPECT_EQ(hr, 0);
+        EXPECT_EQ(app->GetDisplayMode(), 1);
+        EXPECT_EQ(app->GetSettings()->InUse().Device->DeviceType, D3DDEVTYPE_HAL);
+        TakeFrames();
+        app->RedrawNow();
+        auto frames = TakeFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].At(5, 5) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(frames[0].At(120, 120) & 0xFFFFFF, 0x00FF00u);
+        // Back to the window on the reference device, the same way.
+        EXPECT_NO_THROW(hr = app->ToggleFullScreen());
+        EXPECT_EQ(hr, 0);
+        EXPECT_EQ(app->GetDisplayMode(), 0);
+        EXPECT_EQ(app->GetSettings()->InUse().Device->DeviceType, D3DDEVTYPE_REF);
+    }
+    // The sprite that was never registered draws on the device now there.
+    unlisted.SetPriority(4);
+    unlisted.Show();
+    TakeFrames();
+    app->RedrawNow();
+    auto frames = TakeFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].At(320, 120) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(frames[0].At(120, 120) & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST(Direct3DErrorText, NamesAndDescribesResults) {
