@@ -1,6 +1,10 @@
 // The one application object: start-up, the main loop, the task thread and exit.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+#include <string>
+
 #include "app/app_task.h"
 #include "app/event.h"
 #include "app/win_app.h"
@@ -43,10 +47,18 @@ public:
 private:
     int InitSteps();
     bool CheckUpdateWithClient(const UpdateSettings& settings);
+    // Main thread: once the task thread has failed, shows why (once) and answers true:
+    // the program then ends as after a failure of its main loop.
+    bool TaskThreadFailed();
 
     CEvent m_StopEvent;
     plat::Thread m_TaskThread;
     bool m_TaskThreadRunning = false;
+    // What ended the task thread's passes, for the main thread to show.
+    std::mutex m_TaskFailureLock;
+    std::string m_TaskFailure;
+    std::atomic<bool> m_TaskFailed{false};
+    bool m_TaskFailureShown = false;
     CAppTask* m_TaskList = nullptr;
     bool m_Locked = false;
     bool m_ScreenSaverDisabled = false;
