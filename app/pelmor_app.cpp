@@ -45,7 +45,17 @@ std::string TextOf(std::exception_ptr thrown) {
 
 }  // namespace
 
-CPelmorApp::~CPelmorApp() = default;
+CPelmorApp::~CPelmorApp() {
+    if (!m_TaskThreadRunning) return;
+    if (plat::Event* stop = m_StopEvent.Handle()) stop->Set();
+    // The thread may still look at the event; it outlives this object.
+    m_StopEvent.Abandon();
+}
+
+void CPelmorApp::SaveBeforeSuddenEnd() {
+    if (plat::Event* stop = m_StopEvent.Handle()) stop->Set();
+    SaveConfig();
+}
 
 int CPelmorApp::MessageBox(const std::string& text, unsigned type) {
     plat::Window* owner = plat::Window::Main();
@@ -140,8 +150,12 @@ int CPelmorApp::InitSteps() {
 }
 
 unsigned CPelmorApp::TaskThread() try {
-    while (!m_StopEvent.Handle()->Wait(0)) {
-        if (m_TaskList) plat::Sleep(m_TaskList->Run());
+    // Taken once: should this object end before the thread (the process ending without
+    // ExitInstance), the event it was told to stop by stays behind for it.
+    plat::Event* stop = m_StopEvent.Handle();
+    CAppTask* tasks = m_TaskList;
+    while (!stop->Wait(0)) {
+        if (tasks) plat::Sleep(tasks->Run());
     }
     return 0;
 } catch (...) {

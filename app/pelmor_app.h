@@ -17,6 +17,8 @@ struct UpdateSettings;
 class CPelmorApp : public CWinApp {
 public:
     CPelmorApp() = default;
+    // Normally ExitInstance has stopped the task thread. When the process ends without
+    // it, the thread is told to stop and left to end; nothing waits for it here.
     ~CPelmorApp();
 
     int MessageBox(const std::string& text, unsigned type) override;
@@ -29,6 +31,11 @@ public:
 
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
+
+    // For an end that cannot go through ExitInstance (the display went away under a
+    // thread other than the main one): stops the task passes without waiting for them
+    // and writes the settings.
+    void SaveBeforeSuddenEnd();
 
     // The update check before start-up (update_check.cpp): true when start-up goes on.
     bool CheckUpdate();

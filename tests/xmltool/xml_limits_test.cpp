@@ -25,6 +25,9 @@ namespace {
 std::atomic<size_t> g_failFromSize{static_cast<size_t>(-1)};
 }  // namespace
 
+// The replacements pair malloc with free; the compiler cannot see that they are a pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size) {
     if (size >= g_failFromSize.load(std::memory_order_relaxed)) throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
