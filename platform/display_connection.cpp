@@ -44,7 +44,10 @@ void OnLostConnectionExit(void*, void*) {}
 int OnLostConnection(void* display) {
     if (!g_lost.exchange(true)) std::fprintf(stderr, "The connection to the display was lost; the game ends.\n");
     if (display == g_windowDisplay.load() && IsMainThread()) return 0;
-    if (void (*lastWords)() = g_lastWords.load()) lastWords();
+    // A program that gave no last words did not plan for this end: it is no success.
+    void (*lastWords)() = g_lastWords.load();
+    if (!lastWords) _exit(1);
+    lastWords();
     _exit(0);
 }
 
