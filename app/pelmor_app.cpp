@@ -17,6 +17,7 @@
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
+#include "script/pelmor_doc.h"
 
 CPelmorApp g_App;
 
@@ -139,6 +140,8 @@ int CPelmorApp::InitSteps() {
 
     GetInput()->Create(view->GetHandle());
 
+    GetDocument()->Init();
+
     // Text entry stays off until a field asks for it.
     plat::ImeEnable(false);
 
@@ -171,9 +174,11 @@ unsigned CPelmorApp::TaskThread() try {
 }
 
 int CPelmorApp::Run() try {
+    CPelmorDoc* doc = GetDocument();
     for (;;) {
         for (int i = 0; i < 20; ++i) {
             if (!IsAlive()) return 1;
+            if (doc->Step() == 0) return 1;
         }
         // A scene skip runs as fast as the processor allows.
         CXMLDocument* config = GetConfigStore();
@@ -186,6 +191,16 @@ int CPelmorApp::Run() try {
     return 0;
 }
 
+void CPelmorApp::DeleteSingletons() {
+    ReleaseDocument();
+    if (CPelmorView* view = FindView()) {
+        view->Release();
+        DeleteView();
+    }
+    CInput::Release();
+    DeleteDirect3DApp();
+}
+
 int CPelmorApp::ExitInstance() {
     if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
     if (m_TaskThreadRunning) {
@@ -193,12 +208,7 @@ int CPelmorApp::ExitInstance() {
         m_TaskThread.Join();
         m_TaskThreadRunning = false;
     }
-    if (CPelmorView* view = FindView()) {
-        view->Release();
-        DeleteView();
-    }
-    CInput::Release();
-    DeleteDirect3DApp();
+    DeleteSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

@@ -11,11 +11,14 @@
 #include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
 #include "app/win_hook.h"
+#include "app/xml_document.h"
 #include "platform/message_box.h"
+#include "platform/path.h"
 #include "platform/window.h"
 #include "platform/win_defs.h"
 #include "render/direct3d_exception.h"
-#include "tests/app/config_fixture.h"
+#include "tests/script/script_fixture.h"
+#include "tools/arctool/arc_writer.h"
 
 namespace rec = plat::message_box_recorder;
 
@@ -38,26 +41,41 @@ struct ThrowingTask : IAppTask {
     int runs = 0;
 };
 
-class MainLoopTest : public ConfigFixture {
+// The game started as the program starts it, on a script that runs until stopped.
+class MainLoopTest : public ScriptFixture {
 protected:
     void SetUp() override {
+        ScriptFixture::SetUp();
+        ReleaseDocument();
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         savedRuntime = runtime ? runtime : "";
         std::filesystem::create_directories(dir.File("run"));
         setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
         dir.Write("savedata/savedata_inst.xml", "<?xml?>\n<InstallSetting><InstallPath>" + dir.WindowsPath() +
                                                     "</InstallPath><RunExe>x</RunExe></InstallSetting>\n");
+        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
+                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
+                                      "data.arc</File></DataArchive></GameFile>\n");
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, data, nullptr));
+        dir.Write("data.arc", data);
+        PackScripts({{"START.MES", "again:\njmp again\n"}});
         g_App.SetCommandLine("NO_UPDATE");
-        Start();
-        ASSERT_EQ(g_App.InitInstance(), 1) << (rec::Take().empty() ? "" : "a message box was shown");
+        g_App.InitPaths();
+        std::string error;
+        ASSERT_TRUE(plat::InitVideo(&error)) << error;
+        ASSERT_EQ(g_App.InitInstance(), 1) << testing::PrintToString(Messages());
         rec::Take();
     }
     void TearDown() override {
+        g_App.ExitInstance();
+        plat::QuitVideo();
         g_App.SetCommandLine("");
         if (savedRuntime.empty())
             unsetenv("XDG_RUNTIME_DIR");
         else
             setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+        ScriptFixture::TearDown();
     }
     // What follows the loop in the program: the exit, then the one write of the settings.
     void EndAsTheProgramDoes() {
@@ -68,12 +86,6 @@ protected:
     std::string savedRuntime;
 };
 
-std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    for (const rec::Record& r : rec::Take()) texts.push_back(r.text);
-    return texts;
-}
-
 }  // namespace
 
 TEST_F(MainLoopTest, AHandlerThatThrowsEndsTheLoopWithItsMessage) {
@@ -82,7 +94,7 @@ TEST_F(MainLoopTest, AHandlerThatThrowsEndsTheLoopWithItsMessage) {
     g_App.GetConfigStore()->SetInt("/Config/Music/Volume", 40);
     plat::PostMessage(FindView()->GetHandle(), kFailingMessage, 0, 0);
     EXPECT_EQ(g_App.Run(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Direct3DErrorText(D3DERR_DEVICELOST)});
+    EXPECT_EQ(Messages(), std::vector<std::string>{Direct3DErrorText(D3DERR_DEVICELOST)});
     FindView()->GetHookList().Remove(&hook);
     EndAsTheProgramDoes();
     EXPECT_NE(dir.Read("savedata/savedata.xml").find("<Volume>40</Volume>"), std::string::npos);
@@ -94,9 +106,9 @@ TEST_F(MainLoopTest, ATaskThatThrowsIsReportedOnceAndEndsTheProgram) {
     g_App.Run();
     // The task thread stopped at the first failure; the main thread said so once.
     EXPECT_EQ(task.runs, 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"task failed"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"task failed"});
     EXPECT_FALSE(g_App.IsAlive());
-    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(Messages().empty());
     g_App.GetTaskList()->Remove(&task);
     EndAsTheProgramDoes();
 }
