@@ -164,43 +164,30 @@ struct FailingRenderer : IRenderControl {
     bool IsFullScreenMode() override { return fullScreen; }
 };
 
-void PostAltEnter(HWND hwnd) { plat::PostMessage(hwnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29)); }
-
 }  // namespace
 
 TEST_F(ViewFixture, AltEnterAfterAFailedSwitchSwitchesTheRightWay) {
     FailingRenderer renderer;
     SetRenderControl(&renderer);
-    auto agree = [&] { return (view->GetDisplayMode() == CDisplay::kFullScreen) == renderer.fullScreen; };
-
+    // Alt+Enter, then the mode it left, which the renderer must share.
+    auto altEnter = [&] {
+        plat::PostMessage(hwnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+        Drain();
+        EXPECT_EQ(view->GetDisplayMode() == CDisplay::kFullScreen, renderer.fullScreen);
+        return view->GetDisplayMode();
+    };
+    // A failed switch to full screen, then one that works.
     renderer.failures = 1;
-    PostAltEnter(hwnd);
-    Drain();
-    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kWindow);
-    EXPECT_TRUE(agree());
-    PostAltEnter(hwnd);
-    Drain();
-    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kFullScreen);
-    EXPECT_TRUE(agree());
-
+    EXPECT_EQ(altEnter(), CDisplay::kWindow);
+    EXPECT_EQ(altEnter(), CDisplay::kFullScreen);
     // Failing on the way back: still full screen, and the next one goes to the window.
     renderer.failures = 1;
-    PostAltEnter(hwnd);
-    Drain();
-    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kFullScreen);
-    EXPECT_TRUE(agree());
-    PostAltEnter(hwnd);
-    Drain();
-    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kWindow);
-    EXPECT_TRUE(agree());
-
+    EXPECT_EQ(altEnter(), CDisplay::kFullScreen);
+    EXPECT_EQ(altEnter(), CDisplay::kWindow);
     // A failure that leaves the renderer switched: the mode follows it.
     renderer.failures = 1;
     renderer.switchesAnyway = true;
-    PostAltEnter(hwnd);
-    Drain();
-    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kFullScreen);
-    EXPECT_TRUE(agree());
+    EXPECT_EQ(altEnter(), CDisplay::kFullScreen);
 }
 
 TEST_F(ViewFixture, TheWindowMayBeSizedBetweenHalfAndTwiceThePicture) {

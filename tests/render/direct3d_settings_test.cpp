@@ -145,6 +145,11 @@ TEST_F(SettingsTest, ASwitchToAnotherDeviceLetsGoOfTheOldOneFirst) {
     unlisted.Create(300, 100, 40, 40, -1);
     unlisted.FillRect(0, 0, 40, 40, 0xFF0000FF, 1);
     app->GetPrimaryLayer()->FillRect(0, 0, 1280, 720, 0xFFFF0000, 1);
+    auto redrawn = [&] {
+        TakeFrames();
+        app->RedrawNow();
+        return TakeFrames();
+    };
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -153,9 +158,7 @@ TEST_F(SettingsTest, ASwitchToAnotherDeviceLetsGoOfTheOldOneFirst) {
         EXPECT_EQ(hr, 0);
         EXPECT_EQ(app->GetDisplayMode(), 1);
         EXPECT_EQ(app->GetSettings()->InUse().Device->DeviceType, D3DDEVTYPE_HAL);
-        TakeFrames();
-        app->RedrawNow();
-        auto frames = TakeFrames();
+        auto frames = redrawn();
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].At(5, 5) & 0xFFFFFF, 0xFF0000u);
         EXPECT_EQ(frames[0].At(120, 120) & 0xFFFFFF, 0x00FF00u);
@@ -168,9 +171,7 @@ TEST_F(SettingsTest, ASwitchToAnotherDeviceLetsGoOfTheOldOneFirst) {
     // The sprite that was never registered draws on the device now there.
     unlisted.SetPriority(4);
     unlisted.Show();
-    TakeFrames();
-    app->RedrawNow();
-    auto frames = TakeFrames();
+    auto frames = redrawn();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].At(320, 120) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(frames[0].At(120, 120) & 0xFFFFFF, 0x00FF00u);
