@@ -17,12 +17,14 @@ namespace {
 std::atomic<bool> g_lost{false};
 std::atomic<void (*)()> g_lastWords{nullptr};
 // The main window's connection: the one whose loss the program outlives.
-std::atomic<void*> g_windowDisplay{nullptr};
+std::atomic<Display*> g_windowDisplay{nullptr};
 
-using IOErrorHandler = int (*)(void* display);
-using IOErrorExitHandler = void (*)(void* display, void* data);
+using ErrorHandler = int (*)(Display* display, XErrorEvent* error);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler handler);
+using IOErrorHandler = int (*)(Display* display);
+using IOErrorExitHandler = void (*)(Display* display, void* data);
 using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler handler);
-using SetIOErrorExitHandler = void (*)(void* display, IOErrorExitHandler handler, void* data);
+using SetIOErrorExitHandler = void (*)(Display* display, IOErrorExitHandler handler, void* data);
 
 // The X library as SDL loaded it: nothing here loads it, and nothing happens where SDL
 // runs on another video driver.
@@ -34,14 +36,25 @@ void* XLibraryFunction(const char* name) {
     return function;
 }
 
+// A request the server refused. The X library's own answer ends the process; a server
+// on its way down refuses requests on windows it has already destroyed (a buffer swap
+// of the renderer, for one) just before the connection goes. The game goes on: the
+// refusal is reported, and a loss of the connection, if that is what comes, is met by
+// the handler below.
+int OnRefusedRequest(Display*, XErrorEvent* error) {
+    std::fprintf(stderr, "The display refused a request (error %d, request %d.%d).\n", error->error_code,
+                 error->request_code, error->minor_code);
+    return 0;
+}
+
 // Called by the X library after its "exit" handler was given for the main window's
 // connection: returning lets the call that noticed the loss return.
-void OnLostConnectionExit(void*, void*) {}
+void OnLostConnectionExit(Display*, void*) {}
 
 // Called by the X library on the thread whose call found the connection gone. The
 // library ends the process when this returns, unless the connection has the exit
 // handler above.
-int OnLostConnection(void* display) {
+int OnLostConnection(Display* display) {
     if (!g_lost.exchange(true)) std::fprintf(stderr, "The connection to the display was lost; the game ends.\n");
     if (display == g_windowDisplay.load() && IsMainThread()) return 0;
     // A program that gave no last words did not plan for this end: it is no success.
@@ -54,8 +67,8 @@ int OnLostConnection(void* display) {
 }  // namespace
 
 void WatchDisplayConnection() {
-    auto set = reinterpret_cast<SetIOErrorHandler>(XLibraryFunction("XSetIOErrorHandler"));
-    if (set) set(&OnLostConnection);
+    if (auto set = reinterpret_cast<SetErrorHandler>(XLibraryFunction("XSetErrorHandler"))) set(&OnRefusedRequest);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(XLibraryFunction("XSetIOErrorHandler"))) set(&OnLostConnection);
 }
 
 void WatchWindowConnection(SDL_Window* window) {

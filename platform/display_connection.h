@@ -8,7 +8,8 @@
 // the main window, so that the program ends as when the session asks it to (main loop,
 // ExitInstance, the settings written). Where returning is not possible (a connection of
 // SDL's own or of a message box, or another thread noticed it first), the last words
-// set below run and the process ends with status 0 (1 when none were set).
+// set below run and the process ends with status 0 (1 when none were set). A request
+// that the server refuses is reported on standard error rather than ending the process.
 #pragma once
 
 struct SDL_Window;
