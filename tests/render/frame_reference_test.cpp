@@ -200,3 +200,32 @@ TEST_F(FrameReferenceTest, ComposedFramesEqualTheReferenceTable) {
         plat::gfx::test_hooks::Reset();
     }
 }
+
+// The rows' transparent edges are worked out again once a sprite's pixels change: a
+// texel drawn into the edge of a drawn sprite shows in the next frame, scaled or not.
+TEST_F(FrameReferenceTest, ChangedTransparentEdgesShowInTheNextFrame) {
+    for (int display : {0, 1920}) {
+        SCOPED_TRACE(display ? "full screen" : "window");
+        if (display) plat::gfx::test_hooks::SetDisplays({MakeDisplay(0, 0, display, display * 9 / 16)}, false);
+        ASSERT_TRUE(Start());
+        CSpriteTexture sprite;
+        sprite.Create(100, 100, 64, 32, 10);
+        FillTexels(sprite, 64, 32, Texels::Figure, 3);  // transparent at both sides
+        sprite.SetVisible(1);
+        if (display) ASSERT_EQ(app->ToggleFullScreen(), 0);
+        const int scale = display ? 3 : 2;  // back-buffer pixels per two logical ones
+        auto pixel = [&](int x, int y) {
+            TakeFrames();
+            app->RedrawNow();
+            auto frames = TakeFrames();
+            return frames.empty() ? 0u : frames[0].At((100 + x) * scale / 2, (100 + y) * scale / 2);
+        };
+        EXPECT_EQ(pixel(2, 5), 0xFF000000u);  // the primary layer's black through the edge
+        sprite.FillRect(2, 5, 1, 1, 0xFF123456u, 1);
+        EXPECT_EQ(pixel(2, 5), 0xFF123456u);
+        sprite.FillRect(60, 7, 1, 1, 0xFF654321u, 1);
+        EXPECT_EQ(pixel(60, 7), 0xFF654321u);
+        Stop();
+        plat::gfx::test_hooks::Reset();
+    }
+}
