@@ -62,11 +62,19 @@ public:
 
     SDL_Renderer* Renderer() const { return renderer_; }
 
+    // Main thread, outside the overlays' frame: brings their font up to every character
+    // noted for it (overlay_font.h) and remakes its texture when it changed.
+    void UpdateFont();
+
 private:
     Screen() = default;
     ~Screen();
     bool Init(Window* main, std::string* error);
     void DrawMenus();
+    void DrawOverlays();
+    // Whether anything of the overlays is to be shown: a dialog or another overlay, or a
+    // menu band of a visible window.
+    bool OverlayWanted() const;
 
     Window* main_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -74,6 +82,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool imgui_ = false;
+    bool overlaysStarted_ = false;  // the overlays have drawn a frame
     bool presentRequested_ = true;
     std::vector<IOverlay*> overlays_;
 
