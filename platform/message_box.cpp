@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,7 @@ struct QueuedBox {
 };
 std::mutex g_queueMutex;
 std::deque<QueuedBox*> g_queue;
+std::atomic<bool> g_queued{false};  // g_queue is not empty; written under g_queueMutex
 
 int SafeAnswer(unsigned type) {
     switch (type & MB_BUTTON_MASK) {
@@ -109,6 +111,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     {
         std::lock_guard<std::mutex> lock(g_queueMutex);
         g_queue.push_back(&box);
+        g_queued.store(true, std::memory_order_release);
     }
     // Wake the main thread's pump.
     SDL_Event wake{};
@@ -119,6 +122,8 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
 }
 
 void ServeQueuedMessageBoxes() {
+    // Every pump asks; almost always nothing waits, and then no lock is taken.
+    if (!g_queued.load(std::memory_order_acquire)) return;
     for (;;) {
         QueuedBox* box = nullptr;
         {
@@ -126,6 +131,7 @@ void ServeQueuedMessageBoxes() {
             if (g_queue.empty()) return;
             box = g_queue.front();
             g_queue.pop_front();
+            g_queued.store(!g_queue.empty(), std::memory_order_release);
         }
         box->answer = ShowNow(box->text, box->caption, box->type, box->owner);
         box->done.Set();
@@ -137,6 +143,7 @@ void CancelQueuedMessageBoxes() {
     while (!g_queue.empty()) {
         QueuedBox* box = g_queue.front();
         g_queue.pop_front();
+        g_queued.store(!g_queue.empty(), std::memory_order_release);
         std::fprintf(stderr, "%s\n", SjisToUtf8(box->text).c_str());
         box->answer = SafeAnswer(box->type);
         box->done.Set();

@@ -175,19 +175,15 @@ uint64_t Screen::PublishedFrames() const {
 void Screen::RequestPresent() { presentRequested_ = true; }
 
 void Screen::PresentIfNeeded() {
-    bool frame;
-    {
-        std::lock_guard<std::mutex> lock(frameLock_);
-        frame = framePending_;
-    }
-    if (frame || presentRequested_) Present();
+    // Asked at every pump: the flag is read without the frame's lock.
+    if (framePending_.load(std::memory_order_acquire) || presentRequested_) Present();
 }
 
 void Screen::Present() {
     presentRequested_ = false;
     {
         std::lock_guard<std::mutex> lock(frameLock_);
-        if (framePending_) {
+        if (framePending_.load(std::memory_order_relaxed)) {
             if (!frameTexture_ || textureWidth_ != pendingWidth_ || textureHeight_ != pendingHeight_) {
                 if (frameTexture_) SDL_DestroyTexture(frameTexture_);
                 frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

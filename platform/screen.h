@@ -3,6 +3,7 @@
 // Only the main thread draws and presents; other threads hand over finished frames.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -91,7 +92,7 @@ private:
     int pendingWidth_ = 0;
     int pendingHeight_ = 0;
     Rect pendingDest_;
-    bool framePending_ = false;
+    std::atomic<bool> framePending_{false};  // written under frameLock_
     uint64_t published_ = 0;
     Rect shownDest_;
 };
