@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_event.h"
+#include "app/config_accessors.h"
 #include "app/input.h"
 #include "app/pelmor_app.h"
 #include "app/str_util.h"
@@ -32,6 +33,11 @@ CIme::~CIme() {
 }
 
 int CIme::Create(HWND hwnd) {
+    m_Font = CreateImeRenderer(GetFontFace());
+    if (!m_Font) {
+        g_App.MessageBox("フォントの作成に失敗しました", 0);
+        return 0;
+    }
     m_hWnd = hwnd;
     std::fill(std::begin(m_Clauses), std::end(m_Clauses), -1);
     if (CWinHookList* hooks = CWindow::HookListOf(hwnd)) {
@@ -45,6 +51,7 @@ void CIme::BeginInput(IME_EDIT* edit) {
     CCriticalSectionLock lock(&m_Lock);
     m_Edit = edit;
     if (!plat::ImeGetOpenStatus()) plat::ImeSetOpenStatus(true);
+    if (m_Font && edit) m_Font->SetSize(edit->fontWidth, edit->fontHeight);
     std::memset(m_Text, 0, sizeof m_Text);
     if (edit && edit->buffer && edit->bufferSize > 0) std::memset(edit->buffer, 0, static_cast<size_t>(edit->bufferSize));
     m_State = 0;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/critical_section.h"
+#include "app/ime_renderer.h"
 #include "app/win_hook.h"
 
 class CSpriteLayer;
@@ -43,10 +45,18 @@ public:
 
     ~CIme() override;
 
-    // Adds the hook to the window's chain; answers 1.
+    // Makes the glyph renderer on the configured face and adds the hook to the window's
+    // chain; answers 1. Without a renderer it says so and answers 0, and the caller does
+    // without text entry.
     int Create(HWND hwnd);
     intptr_t OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    // Keeps the record, opens the input method and sizes the renderer from the record.
     void BeginInput(IME_EDIT* edit);
+    // While composing: keeps the caller's buffer and the record's band of the target
+    // layer showing the composition (starting at x, at most `width` pixels of half cells),
+    // with the clause being converted highlighted, until the composition ends or
+    // finishes or the window closes. The last two arguments are not used.
+    void Run(int x, int width, int unused1 = 0, int unused2 = 0);
     void EndInput();
 
     // 0 nothing yet, 1 text received, 2 finished.
@@ -61,6 +71,12 @@ public:
 
 private:
     void PumpUntilInputReleased();
+    // Draws the text into the band from x, each character on its cell's background, and
+    // the characters from clauseStart (a byte offset) for clauseLength bytes again in the
+    // clause's colours.
+    void DrawComposition(const std::string& text, int x, int clauseStart, int clauseLength);
+
+    std::unique_ptr<IImeRenderer> m_Font;
 
     HWND m_hWnd = nullptr;
     bool m_Active = false;

@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace plat {
@@ -63,7 +65,51 @@ private:
     iconv_t cd_;
 };
 
+// Every character code of code page 932 and its Unicode character, converted once.
+using CodeTable = std::array<char32_t, 0x10000>;
+
+std::unique_ptr<CodeTable> BuildCodeTable() {
+    auto table = std::make_unique<CodeTable>();
+    table->fill(0);
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+    auto convert = [&](const char* bytes, size_t n) -> char32_t {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes);
+        size_t inLeft = n;
+        unsigned char out[8];
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        // One character in, exactly one out; anything else is not a character of the page.
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+            outLeft != sizeof out - 4)
+            return 0;
+        return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<uint32_t>(out[3]) << 24));
+    };
+    for (int b = 1; b < 0x100; ++b) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(b))) continue;
+        char c = static_cast<char>(b);
+        (*table)[b] = convert(&c, 1);
+    }
+    for (int lead = 0x81; lead <= 0xEF; ++lead) {
+        if (!IsSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            (*table)[(lead << 8) | trail] = convert(pair, 2);
+        }
+    }
+    iconv_close(cd);
+    return table;
+}
+
 }  // namespace
+
+char32_t SjisCodeToUnicode(uint16_t code) {
+    static std::once_flag once;
+    static std::unique_ptr<CodeTable> table;
+    std::call_once(once, [] { table = BuildCodeTable(); });
+    return (*table)[code];
+}
 
 std::string SjisToUtf8(const std::string& sjis) {
     bool plain = true;

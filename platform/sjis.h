@@ -2,6 +2,7 @@
 // UTF-8 / UTF-32 that Linux and SDL speak. Only the platform layer converts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -15,5 +16,10 @@ std::u32string SjisToUtf32(const std::string& sjis);
 
 // Characters that code page 932 cannot hold become '?'; ok (when given) tells whether all fitted.
 std::string Utf8ToSjis(const std::string& utf8, bool* ok = nullptr);
+
+// The Unicode character of one character code as the glyph functions take it: a single
+// byte 0x00-0xFF, or lead byte << 8 | trail byte. 0 for a code that code page 932 does
+// not define. The table behind it is built once, on first use.
+char32_t SjisCodeToUnicode(uint16_t code);
 
 }  // namespace plat

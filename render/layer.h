@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "platform/device_context.h"
 #include "platform/win_defs.h"
 #include "render/multiply_table.h"
 
@@ -50,6 +51,9 @@ public:
     virtual int GetPitch() = 0;
     virtual uint8_t* GetPixel(int x, int y);
     virtual uint8_t* GetBits() = 0;
+    // The drawing state that text drawing selects its font into: CDIBDC's, once it has
+    // pixels; null for the other layers.
+    virtual plat::DeviceContext* GetDC() { return nullptr; }
     virtual const BITMAPINFOHEADER& GetInfoHeader();
     virtual int GetWidth();
     virtual int GetHeight();

@@ -75,6 +75,7 @@ public:
     int GetPixelOffset(int x, int y) override { return m_Layer ? m_Layer->GetPixelOffset(x, y) : 0; }
     int GetPitch() override { return m_Layer ? m_Layer->GetPitch() : 0; }
     uint8_t* GetBits() override { return m_Layer ? m_Layer->GetBits() : nullptr; }
+    plat::DeviceContext* GetDC() override { return m_Layer ? m_Layer->GetDC() : nullptr; }
     const BITMAPINFOHEADER& GetInfoHeader() override { return m_Layer ? m_Layer->GetInfoHeader() : m_InfoHeader; }
     int GetWidth() override { return m_Layer ? m_Layer->GetWidth() : 0; }
     int GetHeight() override { return m_Layer ? m_Layer->GetHeight() : 0; }
@@ -124,10 +125,3 @@ protected:
     CSprite* m_ScrollSprite = nullptr;
     int m_ScrollStep = 0;
 };
-
-// Plays one sprite's command list to its end and waits, skippably, as the animation
-// engine does for stand-alone transitions; the engine registers it. Without one, a
-// stand-alone transition ends at once in its end state, as a skipped one does.
-using SpriteAnimePlayer = void (*)(CSprite* sprite);
-void SetSpriteAnimePlayer(SpriteAnimePlayer player);
-SpriteAnimePlayer GetSpriteAnimePlayer();

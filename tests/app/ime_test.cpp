@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/ime.h"
+#include "app/render_control.h"
+#include "render/sprite_layer.h"
 #include "platform/ime.h"
 #include "tests/app/view_fixture.h"
 
@@ -87,4 +92,109 @@ TEST_F(ImeFixture, AnEmptiedCompositionFinishesEmpty) {
 TEST_F(ImeFixture, NothingIsAnsweredWhileInactive) {
     ime.EndInput();
     EXPECT_EQ(Send(WM_IME_STARTCOMPOSITION), 0);
+}
+
+namespace {
+
+// A renderer that runs the test's next step each time the IME presents a frame.
+struct SteppingRenderer : IRenderControl {
+    CCriticalSection lock;
+    std::function<void()> onRedraw;
+    ICriticalSection* GetRenderLock() override { return &lock; }
+    void RedrawNow() override {
+        if (onRedraw) onRedraw();
+    }
+};
+
+uint32_t PixelOf(ILayer& layer, int x, int y) {
+    uint32_t pixel;
+    std::memcpy(&pixel, layer.GetBits() + layer.GetPixelOffset(x, y), 4);
+    return pixel;
+}
+
+}  // namespace
+
+// The band's right limit is 100 pixels, its height 24, cells 20 wide; Run draws from
+// x = 0.
+class ImeRunFixture : public ImeFixture {
+protected:
+    void SetUp() override {
+        ImeFixture::SetUp();
+        layer.Create(0, 0, 120, 24, -1);
+        edit.fontWidth = 20;
+        edit.fontHeight = 20;
+        edit.cellWidth = 20;
+        edit.textColor = 0xFFFFFF;
+        edit.backColor = 0x000040;
+        edit.clauseTextColor = 0xFFFF00;
+        edit.clauseBackColor = 0x800000;
+        edit.top = 0;
+        edit.right = 100;
+        edit.bottom = 24;
+        edit.maxLength = 16;
+        edit.target = &layer;
+        ime.BeginInput(&edit);
+        SetRenderControl(&renderer);
+    }
+    // The band's background under each half cell (row 22 lies below the glyphs).
+    std::vector<uint32_t> Backgrounds() {
+        std::vector<uint32_t> out;
+        for (int x = 5; x < 120; x += 10) out.push_back(PixelOf(layer, x, 22));
+        return out;
+    }
+    int InkedPixels(uint32_t colour) {
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 100; ++x) n += (PixelOf(layer, x, y) & 0xFFFFFF) == colour;
+        return n;
+    }
+
+    CSpriteLayer layer;
+    SteppingRenderer renderer;
+};
+
+TEST_F(ImeRunFixture, CompositionIsDrawnAndCopiedWithTheConvertedClauseHighlighted) {
+    const uint32_t back = 0xFF000040, clause = 0xFF800000, none = 0;
+    std::vector<std::vector<uint32_t>> frames;
+    std::vector<std::string> buffers;
+    int step = 0;
+    renderer.onRedraw = [&] {
+        frames.push_back(Backgrounds());
+        buffers.push_back(buffer);
+        switch (step++) {
+        case 0:
+            EXPECT_GT(InkedPixels(0xFFFFFF), 20);
+            Compose(reinterpret_cast<const char*>(u8"かな漢字"), 2, 2);  // converting the last two
+            break;
+        case 1:
+            EXPECT_GT(InkedPixels(0xFFFF00), 20);
+            Compose(reinterpret_cast<const char*>(u8"かな漢字a"), 5, 0);  // accepted, typing on
+            break;
+        case 2: Compose(reinterpret_cast<const char*>(u8"かな漢字ab"), 6, 0); break;
+        default: Send(WM_IME_ENDCOMPOSITION);
+        }
+    };
+    Compose(reinterpret_cast<const char*>(u8"かなa"), 3, 0);
+    ime.Run(0, 100);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], (std::vector<uint32_t>{back, back, back, back, back, none, none, none, none, none, none, none}));
+    EXPECT_EQ(frames[1], (std::vector<uint32_t>{back, back, back, back, clause, clause, clause, clause, none, none, none,
+                                                none}));
+    // Leaving the conversion copies the text but leaves the layer as it was, until the
+    // text changes again.
+    EXPECT_EQ(frames[2], frames[1]);
+    EXPECT_EQ(frames[3], (std::vector<uint32_t>{back, back, back, back, back, back, back, back, back, back, none, none}));
+    EXPECT_EQ(buffers, (std::vector<std::string>{"かなa", "かな漢字", "かな漢字a", "かな漢字ab"}));
+}
+
+TEST_F(ImeRunFixture, OnlyWhatFitsTheBandIsCopiedAndDrawnAndNeverHalfACharacter) {
+    renderer.onRedraw = [&] { Send(WM_IME_ENDCOMPOSITION); };
+    // Nine bytes against eight half cells: the fifth double-byte character does not fit.
+    Compose(reinterpret_cast<const char*>(u8"aかなにぬね"), 11, 0);
+    ime.Run(0, 80);
+    EXPECT_STREQ(buffer, "aかなに");
+    EXPECT_EQ(ime.GetCompositionText(), "aかなに");
+    const uint32_t back = 0xFF000040, none = 0;
+    EXPECT_EQ(Backgrounds(), (std::vector<uint32_t>{back, back, back, back, back, back, back, none, none, none, none,
+                                                     none}));
 }

@@ -23,6 +23,7 @@
 #include "tools/akbtool/akb_reader.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/akbtool/png_io.h"
+#include "tools/tool_main.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ const char kUsage[] =
     "usage: akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb] | "
     "decode IN.akb OUT.raw";
 
-struct Failure {
-    std::string text;
-};
-
-[[noreturn]] void Fail(const std::string& text) { throw Failure{text}; }
+using tool_support::Fail;
 
 // "L,T,R,B": four decimal integers.
 RECT ParseRect(const std::string& text) {
@@ -124,16 +121,5 @@ int Decode(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        std::string command = argc > 1 ? argv[1] : "";
-        if (command == "encode") return Encode(argc, argv);
-        if (command == "decode") return Decode(argc, argv);
-        Fail((command.empty() ? std::string("no command") : "unknown command " + command) + " (" + kUsage + ")");
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "akbtool: %s\n", f.text.c_str());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "akbtool: %s\n", e.what());
-        return 1;
-    }
+    return tool_support::RunCommand("akbtool", kUsage, argc, argv, {{"encode", Encode}, {"decode", Decode}});
 }

@@ -24,15 +24,14 @@
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "tools/arctool/arc_writer.h"
+#include "tools/tool_main.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: arctool pack [--encode] [--literal] OUT.arc FILE... | list [--encode] ARC | cat [--encode] ARC NAME";
 
-struct Failure {
-    std::string text;
-};
+using tool_support::Failure;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& what) { throw Failure{file + ": " + what}; }
 
@@ -129,8 +128,7 @@ int List(const Options& o) {
     std::string listing;
     for (const auto& [name, entry] : archive.GetEntries())
         listing += plat::SjisToUtf8(name) + "\t" + std::to_string(archive.GetMemberSize(entry)) + "\n";
-    if (std::fwrite(listing.data(), 1, listing.size(), stdout) != listing.size() || std::fflush(stdout) != 0)
-        throw Failure{"standard output: write failed"};
+    tool_support::WriteStandardOutput(listing.data(), listing.size());
     return 0;
 }
 
@@ -153,25 +151,15 @@ int Cat(const Options& o) {
     } catch (const CString& text) {
         Fail(path, ArchiveMessage(text, plat::WindowsPath(path)));
     }
-    if (std::fwrite(bytes.get(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-        throw Failure{"standard output: write failed"};
+    tool_support::WriteStandardOutput(bytes.get(), size);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        std::string command = argc > 1 ? argv[1] : "";
-        if (command == "pack") return Pack(ParseOptions(argc, argv, true));
-        if (command == "list") return List(ParseOptions(argc, argv, false));
-        if (command == "cat") return Cat(ParseOptions(argc, argv, false));
-        throw Failure{(command.empty() ? std::string("no command") : "unknown command " + command) + " (" + kUsage + ")"};
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "arctool: %s\n", f.text.c_str());
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "arctool: %s\n", e.what());
-        return 1;
-    }
+    return tool_support::RunCommand("arctool", kUsage, argc, argv,
+                                    {{"pack", [](int c, char** v) { return Pack(ParseOptions(c, v, true)); }},
+                                     {"list", [](int c, char** v) { return List(ParseOptions(c, v, false)); }},
+                                     {"cat", [](int c, char** v) { return Cat(ParseOptions(c, v, false)); }}});
 }

@@ -1,0 +1,67 @@
+#include "script/history_buffer.h"
+
+#include <new>
+
+#include "app/exceptions.h"
+#include "script/pelmor_doc.h"
+
+void CHistoryBuffer::Create(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<HISTORY_ENTRY> entry(new (std::nothrow) HISTORY_ENTRY);
+        if (!entry) throw CExecException("履歴バッファの作成に失敗しました");
+        try {
+            m_Entries.push_back(std::move(entry));
+        } catch (const std::bad_alloc&) {
+            throw CExecException("履歴バッファの作成に失敗しました");
+        }
+    }
+}
+
+void CHistoryBuffer::Reset() {
+    m_Current = -1;
+    for (auto& entry : m_Entries) {
+        entry->recordedCode.Clear();
+        entry->messageText.Clear();
+        entry->name.clear();
+        entry->voiceFlag = 0;
+    }
+}
+
+HISTORY_ENTRY* CHistoryBuffer::GetCurrentEntry() {
+    if (m_Current < 0 || static_cast<size_t>(m_Current) >= m_Entries.size()) return nullptr;
+    return m_Entries[static_cast<size_t>(m_Current)].get();
+}
+
+int32_t CHistoryBuffer::CountUsedEntries() const {
+    int32_t used = 0;
+    for (const auto& entry : m_Entries)
+        if (entry->IsUsed()) ++used;
+    return used;
+}
+
+bool CHistoryBuffer::Advance() {
+    if (m_Entries.empty()) return false;
+    ++m_Current;
+    if (static_cast<size_t>(m_Current) >= m_Entries.size()) {
+        std::unique_ptr<HISTORY_ENTRY> fresh(new (std::nothrow) HISTORY_ENTRY);
+        if (!fresh) throw CExecException("履歴バッファの作成に失敗しました");
+        m_Entries.erase(m_Entries.begin());
+        m_Entries.push_back(std::move(fresh));
+        m_Current = static_cast<int32_t>(m_Entries.size()) - 1;
+    }
+    // The snapshot is taken with the entry bit clear and the snapshot bit set, so that
+    // every snapshot holds them so whatever the live word held.
+    CPelmorDoc* doc = FindDocument();
+    FLAG_SET* flags = doc ? doc->GetFlagStore() : nullptr;
+    if (!flags) return true;
+    bool entryOpen = doc->TestSystemFlag(STATUS_ENTRY_OPEN);
+    doc->ClearStatusBits(STATUS_ENTRY_OPEN);
+    doc->SetStatusBits(STATUS_SNAPSHOT);
+    HISTORY_ENTRY& entry = *m_Entries[static_cast<size_t>(m_Current)];
+    if (CKeyedValueStore* store = doc->GetCurrentStore()) entry.saveData.Assign(*store);
+    entry.flagSet = *flags;
+    doc->StoreCallStack(entry.saveData);
+    doc->ClearStatusBits(STATUS_SNAPSHOT);
+    if (entryOpen) doc->SetStatusBits(STATUS_ENTRY_OPEN);
+    return true;
+}
