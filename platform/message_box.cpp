@@ -59,6 +59,16 @@ void WakeMainThread() {
     SDL_PushEvent(&wake);
 }
 
+// Queues a box for the main thread and wakes its pump.
+void Enqueue(QueuedBox* box) {
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_queue.push_back(box);
+        g_queued.store(true, std::memory_order_release);
+    }
+    WakeMainThread();
+}
+
 int ShowNow(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner) {
     {
         Recorder& r = TheRecorder();
@@ -116,12 +126,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     box.caption = caption;
     box.type = type;
     box.owner = owner;
-    {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
-        g_queue.push_back(&box);
-        g_queued.store(true, std::memory_order_release);
-    }
-    WakeMainThread();
+    Enqueue(&box);
     box.done.Wait(kInfinite);
     return box.answer;
 }
@@ -137,11 +142,7 @@ void PostMessageBox(const std::string& text, const std::string& caption, unsigne
     box->type = type;
     box->owner = nullptr;
     box->posted = true;
-    {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
-        g_queue.push_back(box);
-    }
-    WakeMainThread();
+    Enqueue(box);
 }
 
 void ServeQueuedMessageBoxes() {
