@@ -180,6 +180,28 @@ void PixmanFrame(benchmark::State& state, int scale3) {  // scale3: the scale ×
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The other presentation of a full screen: the frame composed once at the logical size,
+// then the finished frame scaled to the screen in one nearest-neighbour pass (here by
+// pixman; SDL's renderer would do the same on the graphics card).
+void ScaleFinishedFrame(benchmark::State& state, int scale3) {
+    const int width = kWidth * scale3 / 3, height = kHeight * scale3 / 3;
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight, 0xFF336699u), screen(static_cast<size_t>(width) * height);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, frame.data(), kWidth * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, screen.data(), width * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_int_to_fixed(3) / scale3, pixman_int_to_fixed(3) / scale3);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, width, height);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+void BM_ScaleFinishedFrameTo1920(benchmark::State& state) { ScaleFinishedFrame(state, 4); }
+void BM_ScaleFinishedFrameTo3840(benchmark::State& state) { ScaleFinishedFrame(state, 9); }
+
 void BM_PixmanFrame(benchmark::State& state) { PixmanFrame(state, 3); }
 void BM_PixmanFrameScaled1920(benchmark::State& state) { PixmanFrame(state, 4); }
 void BM_PixmanFrameScaled3840(benchmark::State& state) { PixmanFrame(state, 9); }
@@ -192,6 +214,8 @@ BENCHMARK(BM_FrameComposeFullScreen1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanFrameScaled1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameComposeFullScreen3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanFrameScaled3840)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleFinishedFrameTo1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleFinishedFrameTo3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteTexturesFullScreen)->Unit(benchmark::kMillisecond);

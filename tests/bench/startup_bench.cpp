@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,32 +41,60 @@ pid_t Spawn(const std::vector<std::string>& args) {
     return pid;
 }
 
-// Runs a process to its end: wall seconds and peak resident memory in MiB; false when it
-// failed.
-bool RunWhole(const std::vector<std::string>& args, double* seconds, double* peakMiB) {
-    const auto start = Clock::now();
-    const pid_t pid = Spawn(args);
-    if (pid < 0) return false;
+int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Runs a process to its end: wall seconds, peak resident memory in MiB, and, when the
+// process prints a monotonic-clock reading, the seconds from its start to that reading;
+// false when it failed.
+bool RunWhole(const std::vector<std::string>& args, double* seconds, double* peakMiB, double* toMark) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int64_t start = MonotonicNs();
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t n; spawned && (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    if (!spawned) return false;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return false;
-    *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    *seconds = static_cast<double>(MonotonicNs() - start) / 1e9;
     *peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    *toMark = printed.empty() ? 0 : static_cast<double>(std::stoll(printed) - start) / 1e9;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The manual time is the time to the process's mark when it prints one, else its whole
+// run; the whole run and the peak memory are counters.
 void Whole(benchmark::State& state, const std::vector<std::string>& args) {
-    double peak = 0;
+    double peak = 0, whole = 0;
     for (auto _ : state) {
-        double seconds = 0, peakMiB = 0;
-        if (!RunWhole(args, &seconds, &peakMiB)) {
+        double seconds = 0, peakMiB = 0, toMark = 0;
+        if (!RunWhole(args, &seconds, &peakMiB, &toMark)) {
             state.SkipWithError(("the process failed: " + args[0]).c_str());
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(toMark > 0 ? toMark : seconds);
         peak = std::max(peak, peakMiB);
+        whole += seconds;
     }
     state.counters["peak_MiB"] = peak;
+    state.counters["whole_run_ms"] = 1000.0 * whole / static_cast<double>(state.iterations());
 }
 
 void BM_StartupToMainLoop(benchmark::State& state) {
@@ -96,6 +125,9 @@ void Idle(benchmark::State& state, const std::vector<std::string>& args) {
         const pid_t pid = Spawn(args);
         if (pid < 0) return state.SkipWithError("the game did not start");
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        int early = 0;
+        if (waitpid(pid, &early, WNOHANG) == pid)
+            return state.SkipWithError("the process ended before it idled (a game whose script ends at once)");
         const double before = CpuSeconds(pid);
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -15,20 +15,12 @@
 #include <vector>
 
 #include "render/sprite_texture.h"
+#include "tests/render/layer_test_util.h"
 #include "tests/render/renderer_fixture.h"
 
-namespace {
+using layer_test::Fingerprint;
 
-// 64-bit FNV-1a over the pixels, row by row.
-uint64_t Fingerprint(const std::vector<uint32_t>& pixels) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (uint32_t p : pixels)
-        for (int k = 0; k < 4; ++k) {
-            h ^= (p >> (8 * k)) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
-    return h;
-}
+namespace {
 
 // Texel content: `kind` picks how alpha is spread.
 enum class Texels {

@@ -18,16 +18,6 @@ using namespace layer_test;
 
 namespace {
 
-uint64_t Fingerprint(const std::vector<uint32_t>& pixels) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (uint32_t p : pixels)
-        for (int k = 0; k < 4; ++k) {
-            h ^= (p >> (8 * k)) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
-    return h;
-}
-
 void PutI32(Bytes& bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
