@@ -6,10 +6,10 @@
 # the picture tool; run this by hand after changing a recipe, then update the rectangles
 # in ../steps/25-characters.sh if an extent changed (`convert F.png -format %@ info:`).
 #
-#   a_sample     class a (the first letter): a girl in blue, 2048 x 1000
+#   a_sample     class a (the first letter): a girl in blue, 2048 x 1100
 #   a_sample_f1  her smiling face, 2048 x 520
 #   a_sample_x1  a red ribbon for her hair, 2048 x 520
-#   b_sample     class b: a boy in green, 2048 x 1000
+#   b_sample     class b: a boy in green, 2048 x 1100
 #   b_sample_f1  his surprised face, 2048 x 520
 #   b_sample_x1  a blush over his cheeks, half transparent, 2048 x 520
 set -euo pipefail
@@ -20,9 +20,9 @@ skin='#f9d9c4'
 ink='#3b2a20'
 
 # A face covers the old one with a patch of skin and draws the new features on it.
-"$IM" -size 2048x1000 xc:none \
+"$IM" -size 2048x1100 xc:none \
   -fill '#5b3a29' -draw 'roundrectangle 900,300 1148,760 90,90' \
-  -fill '#3d85c6' -draw 'polygon 934,540 1114,540 1180,999 868,999' \
+  -fill '#3d85c6' -draw 'polygon 934,540 1114,540 1190,1099 858,1099' \
   -fill '#ffffff' -draw 'polygon 984,540 1064,540 1024,600' \
   -fill "$skin" -draw 'rectangle 1004,470 1044,545' \
   -fill "$skin" -draw 'circle 1024,400 1024,305' \
@@ -43,9 +43,9 @@ ink='#3b2a20'
   -fill '#990000' -draw 'circle 1100,345 1100,337' \
   -strip PNG32:a_sample_x1.png
 
-"$IM" -size 2048x1000 xc:none \
+"$IM" -size 2048x1100 xc:none \
   -fill '#1c2841' -draw 'circle 1024,395 1024,290' \
-  -fill '#38761d' -draw 'polygon 924,540 1124,540 1190,999 858,999' \
+  -fill '#38761d' -draw 'polygon 924,540 1124,540 1200,1099 848,1099' \
   -fill '#ffffff' -draw 'polygon 994,540 1054,540 1024,620' \
   -fill "$skin" -draw 'rectangle 1002,480 1046,545' \
   -fill "$skin" -draw 'circle 1024,410 1024,318' \

@@ -16,10 +16,10 @@ trap 'rm -rf "$work"' EXIT
 
 # name and stored rectangle L,T,R,B
 characters=(
-  "a_sample 868,300,1181,1000"
+  "a_sample 858,300,1191,1100"
   "a_sample_f1 946,387,1103,484"
   "a_sample_x1 1068,327,1133,364"
-  "b_sample 858,290,1191,1000"
+  "b_sample 848,290,1201,1100"
   "b_sample_f1 950,396,1099,485"
   "b_sample_x1 960,445,1089,460"
 )

@@ -114,7 +114,7 @@ void FrameWithFiveSprites(benchmark::State& state, bool fullScreen = false, bool
 }
 
 // Two standing characters as the character manager sets them up: bodies on canvases of
-// 2048 × 1000 (a figure of 313 × 700 in the middle, the rest transparent) drawn through
+// 2048 × 1100 (a figure of 333 × 800 in the middle, the rest transparent) drawn through
 // sprite textures zoomed about the canvas's top centre, on the left at 100 % and on the
 // right at 80 %, over a full-screen background.
 void BM_FrameTwoStandingCharacters(benchmark::State& state) {
@@ -123,7 +123,7 @@ void BM_FrameTwoStandingCharacters(benchmark::State& state) {
         state.SkipWithError("the renderer did not start");
         return;
     }
-    constexpr int kCanvas = 2048, kCanvasHeight = 1000;
+    constexpr int kCanvas = 2048, kCanvasHeight = 1100;
     auto background = std::make_unique<CSpriteTexture>();
     background->Create(0, 0, kWidth, kHeight, 1);
     background->FillRect(0, 0, kWidth, kHeight, 0xFF806040, 1);
@@ -141,7 +141,7 @@ void BM_FrameTwoStandingCharacters(benchmark::State& state) {
         body->Lock();
         for (int y = 0; y < kCanvasHeight; ++y)
             for (int x = 0; x < kCanvas; ++x) {
-                const int inside = std::min({x - 868, 1181 - x, y - 300});
+                const int inside = std::min({x - 858, 1191 - x, y - 300});
                 const uint32_t alpha = inside < 0 ? 0 : inside >= 4 ? 255 : 64 * inside;
                 const uint32_t value = alpha ? (alpha << 24) | 0x003D85C6u : 0;
                 std::memcpy(body->GetPixel(x, y), &value, 4);
