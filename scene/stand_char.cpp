@@ -51,6 +51,31 @@ uint8_t AlphaByte(int alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0, 
 
 ILayer* LayerOf(CSpriteLayer* sprite) { return sprite ? sprite->GetLayer() : nullptr; }
 
+// A fade of `steps` steps that shows the sprite at its start (show 1) or hides it at its
+// end (show 0).
+ANIME_COMMAND Fade(int steps, int show, int from, int to) {
+    ANIME_COMMAND c;
+    c.Flags = ANIME_SHOW | ANIME_ALPHA;
+    c.StepCount = steps;
+    c.ShowValue = show;
+    c.AlphaFrom = AlphaByte(from);
+    c.AlphaTo = AlphaByte(to);
+    return c;
+}
+
+// Positions 1 and 2 slide sideways by kCharSlide between `at` and the place outside
+// (further left for 1, further right for 2); the others stand still.
+void AddSlide(ANIME_COMMAND& c, int position, plat::Point from, plat::Point to) {
+    if (position != 1 && position != 2) return;
+    c.Flags |= ANIME_MOVE;
+    c.MoveFromX = from.x;
+    c.MoveFromY = from.y;
+    c.MoveToX = to.x;
+    c.MoveToY = to.y;
+}
+
+int SlideOut(int position, int x) { return position == 1 ? x - kCharSlide : x + kCharSlide; }
+
 // A hidden memory sprite of that size that is never drawn.
 std::unique_ptr<CSpriteLayer> MakeHiddenLayer(int width, int height) {
     std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(0));
@@ -195,18 +220,8 @@ void CStandChar::QueueFadeIn(CSpriteAnime* anime, int at, int toX, int toY, int 
         m_Body->SetVisible(1);
         return;
     }
-    ANIME_COMMAND c;
-    c.Flags = ANIME_SHOW | ANIME_ALPHA;
-    c.StepCount = steps;
-    c.ShowValue = 1;
-    c.AlphaFrom = 0;
-    c.AlphaTo = AlphaByte(alpha);
-    if (at == 1 || at == 2) {
-        c.Flags |= ANIME_MOVE;
-        c.MoveFromX = at == 1 ? toX - kCharSlide : toX + kCharSlide;
-        c.MoveFromY = c.MoveToY = toY;
-        c.MoveToX = toX;
-    }
+    ANIME_COMMAND c = Fade(steps, 1, 0, alpha);
+    AddSlide(c, at, {SlideOut(at, toX), toY}, {toX, toY});
     Queue(anime, c);
 }
 
@@ -216,18 +231,8 @@ void CStandChar::QueueFadeOut(CSpriteAnime* anime, int steps) {
         m_Body->SetVisible(0);
         return;
     }
-    ANIME_COMMAND c;
-    c.Flags = ANIME_SHOW | ANIME_ALPHA;
-    c.StepCount = steps;
-    c.ShowValue = 0;
-    c.AlphaFrom = AlphaByte(m_Body->GetAlpha());
-    c.AlphaTo = 0;
-    if (position == 1 || position == 2) {
-        c.Flags |= ANIME_MOVE;
-        c.MoveFromX = x;
-        c.MoveFromY = c.MoveToY = y;
-        c.MoveToX = position == 1 ? x - kCharSlide : x + kCharSlide;
-    }
+    ANIME_COMMAND c = Fade(steps, 0, m_Body->GetAlpha(), 0);
+    AddSlide(c, position, {x, y}, {SlideOut(position, x), y});
     Queue(anime, c);
 }
 
@@ -301,13 +306,7 @@ void CStandChar::QueueVanish(CSpriteAnime* anime, int steps) {
         m_Body->SetVisible(0);
         return;
     }
-    ANIME_COMMAND c;
-    c.Flags = ANIME_SHOW | ANIME_ALPHA;
-    c.StepCount = steps;
-    c.ShowValue = 0;
-    c.AlphaFrom = 255;
-    c.AlphaTo = 0;
-    Queue(anime, c);
+    Queue(anime, Fade(steps, 0, 255, 0));
 }
 
 void CStandChar::ForgetCommandsUsing(CSpriteLayer* layer) {

@@ -164,7 +164,11 @@ void CStandCharManager::HideAll(int frames) {
     for (int position = 0; position < 4; ++position) Hide(position, frames);
 }
 
-void CStandCharManager::LoadExtra(const std::string& name, int position) {
+void CStandCharManager::LoadExtra(const std::string& name, int position) { PlaceExtra(name, position, false); }
+
+void CStandCharManager::SetExtra(const std::string& name, int position) { PlaceExtra(name, position, true); }
+
+void CStandCharManager::PlaceExtra(const std::string& name, int position, bool ontoFace) {
     CStandChar* character = Find(position);
     if (!character) {
         ShowNoCharacter();
@@ -176,22 +180,10 @@ void CStandCharManager::LoadExtra(const std::string& name, int position) {
         character->BlendExtraOnto(next);
     else if (IsCurtainVisible() || !body->IsVisible())
         character->BlendExtraOnto(body);
-}
-
-void CStandCharManager::SetExtra(const std::string& name, int position) {
-    CStandChar* character = Find(position);
-    if (!character) {
-        ShowNoCharacter();
-        return;
-    }
-    if (!character->BuildExtra(name)) return;
-    CSpriteTexture* body = character->GetBody();
-    if (CSpriteLayer* next = character->GetNextPicture())
-        character->BlendExtraOnto(next);
-    else if (!IsCurtainVisible() && body->IsVisible())
+    else if (ontoFace)
+        // A shown body changes only through its queued face cross-fade, which carries
+        // the extra with it; without a face change pending the extra lands nowhere.
         character->BlendExtraOnto(character->GetFaceLayer());
-    else
-        character->BlendExtraOnto(body);
 }
 
 void CStandCharManager::Shake(int position, int horizontal, int amount) {

@@ -66,6 +66,10 @@ private:
     // also when a document code passes through.
     void PlayAndClean();
     void EmptySet();
+    // The extra part goes onto the next picture, or at once onto a body not on screen;
+    // onto a body on screen only with its pending face change (SetExtra), else nowhere
+    // (LoadExtra).
+    void PlaceExtra(const std::string& name, int position, bool ontoFace);
     // Takes the character's sprites out of the set before it is deleted.
     void Forget(CStandChar* character);
     void SortPriorities();

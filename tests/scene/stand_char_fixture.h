@@ -1,30 +1,16 @@
-// A running game for the standing characters: the renderer, a document started over a
-// layer archive of character pictures on 2048-wide canvases (made with the picture and
-// archive tools' libraries), the scratch sprite layer 5 and the document's manager.
-//
-// Without a task list every play ends at once in its end state; tests that watch frames
-// set one and step it by hand, or run a driver thread that stands in for the task thread.
+// A running game for the standing characters: a document started over a layer archive
+// of character pictures on 2048-wide canvases (made with the picture tool's library),
+// the scratch sprite layer 5 and the document's manager.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include "app/app_task.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
 #include "render/sprite_texture.h"
 #include "scene/stand_char_manager.h"
-#include "script/pelmor_doc.h"
 #include "tests/render/akb_test_util.h"
-#include "tests/render/renderer_fixture.h"
-#include "tools/arctool/arc_writer.h"
-#include "tools/mestool/mes_assembler.h"
+#include "tests/render/game_fixture.h"
 
 namespace stand_char_test {
 
@@ -75,88 +61,21 @@ inline uint32_t Pixel(ILayer* layer, int x, int y) {
     return value;
 }
 
-class StandCharFixture : public RendererFixture {
+class StandCharFixture : public GameFixture {
 protected:
     void SetUp() override {
-        RendererFixture::SetUp();
-        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
-                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive></GameFile>\n");
-        g_App.InitPaths();
-        Pack("script.arc", {{"START.MES", Assemble("end\n")}});
-        Pack("data.arc", {});
+        GameFixture::SetUp();
         std::vector<arctool::Member> members;
         for (const CharPicture& p : Pictures()) members.push_back({p.name, EncodeCharPicture(p)});
         for (const auto& [name, bytes] : extraPictures) members.push_back({name, bytes});
-        Pack("layer.arc", members, arctool::Packing::Raw);
-        ASSERT_TRUE(Start());
-        GetInput()->Create(GetView()->GetHandle());
-        doc = GetDocument();
-        doc->Init();
+        StartGame({}, members);
         auto* scratch = new CSpriteTexture;
         scratch->Create(0, 0, 2048, 600, -1);
         doc->AddSpriteLayer(5, scratch);
         chars = static_cast<CStandCharManager*>(GetStandCharManager());
         ASSERT_NE(chars, nullptr);
-        plat::message_box_recorder::Take();
-    }
-    void TearDown() override {
-        StopDriver();
-        g_App.SetTaskList(nullptr);
-        tasks.Clear();
-        plat::test_clock::Disable();
-        CPelmorApp::DeleteSingletons();
-        RendererFixture::TearDown();
     }
 
-    static std::vector<uint8_t> Assemble(const std::string& source) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        EXPECT_TRUE(mestool::Assemble(source, bytes, &error)) << error;
-        return bytes;
-    }
-    void Pack(const std::string& file, const std::vector<arctool::Member>& members,
-              arctool::Packing packing = arctool::Packing::Lzss) {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(arctool::BuildArchive(members, packing, bytes, nullptr));
-        dir.Write(file, bytes);
-    }
-
-    // A task list that the test steps by hand (ticks of the shared set) or through the
-    // driver; the test clock makes every pass of the driver due.
-    void UseTaskList() {
-        plat::test_clock::Enable(100000);
-        g_App.SetTaskList(&tasks);
-    }
-    // Runs the task list once per 16 ms of test clock on a thread of its own until
-    // stopped; `after` runs after each pass on that thread, holding the list's lock, so
-    // the sprites of a set are not deleted under it.
-    void StartDriver(std::function<void()> after = {}) {
-        UseTaskList();
-        stop = false;
-        driver = std::thread([this, after] {
-            while (!stop) {
-                plat::test_clock::Advance(16);
-                tasks.Run();
-                if (after) {
-                    CCriticalSectionLock lock(tasks.Lock());
-                    after();
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-    void StopDriver() {
-        stop = true;
-        if (driver.joinable()) driver.join();
-    }
-
-    static std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        for (const auto& box : plat::message_box_recorder::Take()) texts.push_back(box.text);
-        return texts;
-    }
     CSpriteTexture* Body(int position) {
         CStandChar* c = chars->Find(position);
         return c ? c->GetBody() : nullptr;
@@ -164,11 +83,7 @@ protected:
 
     // Pictures a test adds to the archive before SetUp.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> extraPictures;
-    CPelmorDoc* doc = nullptr;
     CStandCharManager* chars = nullptr;
-    CAppTask tasks;
-    std::thread driver;
-    std::atomic<bool> stop{false};
 };
 
 }  // namespace stand_char_test
