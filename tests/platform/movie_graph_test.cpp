@@ -3,14 +3,13 @@
 // completion message, failures of the source.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/movie/filter_graph.h"
 #include "platform/movie/filter_registry.h"
 #include "platform/window.h"
-#include "tools/movtool/movie_writer.h"
+#include "tests/support/movie_frames.h"
 
 namespace movie = plat::movie;
 
@@ -18,66 +17,11 @@ namespace {
 
 constexpr uint32_t kNotify = 0x8001;
 
-// A movie in memory; reads past `failAt` fail.
-class MemoryStream : public movie::IByteStream {
-public:
-    explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    HRESULT SetPointer(int64_t position) override {
-        if (position < 0 || position > Size()) return S_FALSE;
-        position_ = position;
-        return S_OK;
-    }
-    HRESULT Read(uint8_t* buffer, uint32_t bytes, uint32_t* read) override {
-        if (position_ + bytes > failAt) return E_FAIL;
-        uint32_t n = static_cast<uint32_t>(std::min<int64_t>(bytes, Size() - position_));
-        if (n) std::memcpy(buffer, bytes_.data() + position_, n);
-        position_ += n;
-        *read = n;
-        return S_OK;
-    }
-    int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
-    void Lock() override {}
-    void Unlock() override {}
-    int64_t failAt = INT64_MAX;
-
-private:
-    std::vector<uint8_t> bytes_;
-    int64_t position_ = 0;
-};
-
-// Accepts 32-bit frames and keeps the index that each frame's colour codes.
-class FrameRecorder : public movie::IVideoRenderer {
-public:
-    HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override {
-        offered.push_back(type.subtype);
-        return type.subtype == MEDIASUBTYPE_RGB32 ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-    }
-    HRESULT SetMediaType(const AM_MEDIA_TYPE& type) override {
-        this->type = type;
-        return S_OK;
-    }
-    HRESULT DoRenderSample(const MEDIA_SAMPLE& sample) override {
-        const int w = type.bmiHeader.biWidth, h = type.bmiHeader.biHeight;
-        const uint8_t* p = sample.data + (static_cast<size_t>(h / 2) * w + w / 2) * 4;
-        indexes.push_back(movtool::FrameIndexOf(static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0]));
-        times.push_back(sample.startTime);
-        return S_OK;
-    }
-    std::vector<SUB_TYPE> offered;
-    AM_MEDIA_TYPE type;
-    std::vector<int> indexes;
-    std::vector<int64_t> times;
-};
+using testing_support::FrameRecorder;
+using testing_support::MemoryStream;
 
 std::vector<uint8_t> Movie(int frames, int width = 64, int height = 48) {
-    movtool::MovieSpec spec;
-    spec.frames = frames;
-    spec.width = width;
-    spec.height = height;
-    std::vector<uint8_t> out;
-    std::string error;
-    EXPECT_TRUE(movtool::BuildMovie(spec, out, &error)) << error;
-    return out;
+    return testing_support::MakeMovie(frames, width, height);
 }
 
 int TakeNotifications() {
