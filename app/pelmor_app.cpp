@@ -16,6 +16,7 @@
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
+#include "script/pelmor_doc.h"
 
 CPelmorApp g_App;
 
@@ -87,6 +88,8 @@ int CPelmorApp::InitSteps() {
 
     GetInput()->Create(view->GetHandle());
 
+    GetDocument()->Init();
+
     // Text entry stays off until a field asks for it.
     plat::ImeEnable(false);
 
@@ -103,14 +106,26 @@ unsigned CPelmorApp::TaskThread() {
 }
 
 int CPelmorApp::Run() {
+    CPelmorDoc* doc = GetDocument();
     for (;;) {
         for (int i = 0; i < 20; ++i) {
             if (!IsAlive()) return 1;
+            if (doc->Step() == 0) return 1;
         }
         // A scene skip runs as fast as the processor allows.
         CXMLDocument* config = GetConfigStore();
         if (!config || config->GetInt(config_keys::kSceneSkip.path, config_keys::kSceneSkip.def) != 1) plat::Sleep(1);
     }
+}
+
+void CPelmorApp::DeleteSingletons() {
+    ReleaseDocument();
+    if (CPelmorView* view = FindView()) {
+        view->Release();
+        DeleteView();
+    }
+    CInput::Release();
+    DeleteDirect3DApp();
 }
 
 int CPelmorApp::ExitInstance() {
@@ -120,12 +135,7 @@ int CPelmorApp::ExitInstance() {
         m_TaskThread.Join();
         m_TaskThreadRunning = false;
     }
-    if (CPelmorView* view = FindView()) {
-        view->Release();
-        DeleteView();
-    }
-    CInput::Release();
-    DeleteDirect3DApp();
+    DeleteSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

@@ -23,6 +23,10 @@ public:
 
     CAppTask* GetTaskList() { return m_TaskList; }
 
+    // Deletes the singletons that exist, in the order exit deletes them: the document,
+    // the main window, the input devices and the Direct3D application.
+    static void DeleteSingletons();
+
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
 

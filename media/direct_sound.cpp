@@ -20,6 +20,12 @@
 //  11 reading the volume for a fade, or       20 the member does not begin with "RIFF"
 //     ending a fade, failed                   21 the RIFF form is not "WAVE"
 //                                             24 no pool block for the staging area
+// The voice streams add:
+//  34 no pool block for the work or output block
+//  36 the stream thread cannot be started
+//  38 the decoder cannot be allocated
+//  39 the decoder cannot be initialised
+//  40 the decoder cannot open the member
 
 namespace {
 

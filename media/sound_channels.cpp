@@ -5,6 +5,7 @@
 
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
+#include "media/wave_ogg_manager.h"
 #include "media/wave_pcm_manager.h"
 #include "media/wave_sound_thread.h"
 
@@ -12,34 +13,54 @@ namespace {
 
 constexpr uint32_t kPcmStagingSize = 1048576;
 
-struct PcmKind {
+struct ChannelKind {
+    IWaveManager* (*allocate)();
+    CWaveSoundThread* (*createStream)();
     std::string (*archiveList)();
     IntKey errorSwitch;
     const char* allocationText;
+    WAVEFORMATEX format;
+    // The PCM streams' staging block; an Ogg stream takes this argument as extra buffer
+    // flags and sizes its blocks itself.
+    uint32_t stagingSize;
 };
 
-const PcmKind& KindOf(PcmChannelKind kind) {
-    static const PcmKind kKinds[] = {
-        {GetMusicArchiveName, config_keys::kMusicError, "曲クラスの作成に失敗しました"},
-        {GetEffectArchiveName, config_keys::kEffectError, "ＳＥクラスの作成に失敗しました"},
+template <class Channel>
+IWaveManager* Allocate() {
+    return new (std::nothrow) Channel;
+}
+
+const ChannelKind& KindOf(PcmChannelKind kind) {
+    static const ChannelKind kKinds[] = {
+        {Allocate<CWavePcmManager>, CreateWaveSound, GetMusicArchiveName, config_keys::kMusicError,
+         "曲クラスの作成に失敗しました", kGameSoundFormat, kPcmStagingSize},
+        {Allocate<CWavePcmManager>, CreateWaveSound, GetEffectArchiveName, config_keys::kEffectError,
+         "ＳＥクラスの作成に失敗しました", kGameSoundFormat, kPcmStagingSize},
         // The second effect set reads the effect archive, through archive files of its own.
-        {GetEffectArchiveName, config_keys::kHEffectError, "ＨＳＥクラスの作成に失敗しました"},
+        {Allocate<CWavePcmManager>, CreateWaveSound, GetEffectArchiveName, config_keys::kHEffectError,
+         "ＨＳＥクラスの作成に失敗しました", kGameSoundFormat, kPcmStagingSize},
     };
     return kKinds[static_cast<int>(kind)];
 }
 
-}  // namespace
+const ChannelKind kVoiceKind{Allocate<CWaveOggManager>, CreateOggSound, GetVoiceArchiveName, config_keys::kVoiceError,
+                             "Ｖｏｉｃｅクラスの作成に失敗しました", kVoiceSoundFormat, 0};
 
-IWaveManager* CreatePcmChannel(PcmChannelKind kind) {
-    const PcmKind& k = KindOf(kind);
-    std::unique_ptr<CWavePcmManager> channel(new (std::nothrow) CWavePcmManager);
+IWaveManager* CreateChannel(const ChannelKind& k) {
+    std::unique_ptr<IWaveManager> channel(k.allocate());
     if (!channel) throw CExecException(k.allocationText);
     std::string list = k.archiveList();
     bool throwOnError = GetConfigInt(k.errorSwitch) == 1;
-    CWaveSoundThread* stream = CreateWaveSound();
+    CWaveSoundThread* stream = k.createStream();
     if (!stream) throw CExecException("Wave Class の作成に失敗しました。");
     channel->SetStream(stream);
     channel->OpenArchive(list, throwOnError);
-    channel->CreateSound(kGameSoundFormat, kPcmStagingSize);
+    channel->CreateSound(k.format, k.stagingSize);
     return channel.release();
 }
+
+}  // namespace
+
+IWaveManager* CreatePcmChannel(PcmChannelKind kind) { return CreateChannel(KindOf(kind)); }
+
+IWaveManager* CreateVoiceChannel() { return CreateChannel(kVoiceKind); }

@@ -1,4 +1,4 @@
-// Making the PCM sound channels: what each kind reads (its archive list and error switch),
+// Making the sound channels: what each kind reads (its archive list and error switch),
 // the text thrown when it cannot be made, and the steps the sound families take for each
 // channel a script asks for.
 #pragma once
@@ -13,3 +13,7 @@ enum class PcmChannelKind { Music, Effect, HEffect };
 // fail (the pool is spent); the channel is then silent. Throws CExecException when the
 // channel or its stream cannot be allocated, or the archive is missing and must not be.
 IWaveManager* CreatePcmChannel(PcmChannelKind kind);
+
+// Makes one voice channel as CreatePcmChannel makes the others: over the voice archive,
+// with the voice format (16-bit mono) and an Ogg stream that takes its own pool blocks.
+IWaveManager* CreateVoiceChannel();

@@ -31,6 +31,7 @@ struct QueuedBox {
     SDL_Window* owner;
     int answer = 0;
     Event done{true, false};
+    bool posted = false;  // nobody waits: the queue owns the box
 };
 std::mutex g_queueMutex;
 std::deque<QueuedBox*> g_queue;
@@ -48,6 +49,13 @@ int SafeAnswer(unsigned type) {
 
 // SDL wants UTF-8, while plain literals are compiled to Shift-JIS.
 const char* U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// Wakes the main thread's pump, which serves the queue.
+void WakeMainThread() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
 
 int ShowNow(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner) {
     {
@@ -110,12 +118,27 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
         std::lock_guard<std::mutex> lock(g_queueMutex);
         g_queue.push_back(&box);
     }
-    // Wake the main thread's pump.
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    WakeMainThread();
     box.done.Wait(kInfinite);
     return box.answer;
+}
+
+void PostMessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    if (IsMainThread() || message_box_recorder::Enabled()) {
+        ShowNow(text, caption, type, nullptr);
+        return;
+    }
+    auto* box = new QueuedBox;
+    box->text = text;
+    box->caption = caption;
+    box->type = type;
+    box->owner = nullptr;
+    box->posted = true;
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_queue.push_back(box);
+    }
+    WakeMainThread();
 }
 
 void ServeQueuedMessageBoxes() {
@@ -128,7 +151,10 @@ void ServeQueuedMessageBoxes() {
             g_queue.pop_front();
         }
         box->answer = ShowNow(box->text, box->caption, box->type, box->owner);
-        box->done.Set();
+        if (box->posted)
+            delete box;
+        else
+            box->done.Set();
     }
 }
 
@@ -138,6 +164,10 @@ void CancelQueuedMessageBoxes() {
         QueuedBox* box = g_queue.front();
         g_queue.pop_front();
         std::fprintf(stderr, "%s\n", SjisToUtf8(box->text).c_str());
+        if (box->posted) {
+            delete box;
+            continue;
+        }
         box->answer = SafeAnswer(box->type);
         box->done.Set();
     }

@@ -16,11 +16,17 @@ namespace plat {
 // Cancel when the box has it, else No, else OK.
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, unsigned type, SDL_Window* owner);
 
-// Shows the boxes that other threads are waiting for; the main thread calls it from its pump.
+// Shows a box without waiting for the answer: at once on the main thread (or into the
+// recorder), else queued for the main thread's next pump while the caller goes on. For
+// errors met on a thread that holds a lock the main thread may be waiting for.
+void PostMessageBox(const std::string& sjisText, const std::string& sjisCaption, unsigned type);
+
+// Shows the boxes that other threads are waiting for or posted; the main thread calls it
+// from its pump.
 void ServeQueuedMessageBoxes();
 
-// Ends every wait of other threads with the safe answer; used when the main thread
-// stops pumping for good.
+// Ends every wait of other threads with the safe answer and drops the posted boxes
+// (their texts go to standard error); used when the main thread stops pumping for good.
 void CancelQueuedMessageBoxes();
 
 namespace message_box_recorder {

@@ -15,7 +15,6 @@ public:
     // Draws the request's text with the font and leaves the pen where the text ended
     // (see DrawStringWith); with the request's line-start check on, the bound machine's
     // CScriptVM::CheckLineStart decides where lines wrap. A request without a font is the
-    // document's first font's to draw; the document does not hold its fonts yet, so such
-    // a request draws nothing.
+    // document's first font's to draw (nothing is drawn before the document has fonts).
     void DrawString(STRING_DRAW_PARAM& request, CFontDIB* font = nullptr);
 };

@@ -57,9 +57,10 @@ bool CHistoryBuffer::Advance() {
     bool entryOpen = doc->TestSystemFlag(STATUS_ENTRY_OPEN);
     doc->ClearStatusBits(STATUS_ENTRY_OPEN);
     doc->SetStatusBits(STATUS_SNAPSHOT);
-    m_Entries[static_cast<size_t>(m_Current)]->flagSet = *flags;
-    // The copy of the save data and the call-stack records join the snapshot with the
-    // keyed value stores.
+    HISTORY_ENTRY& entry = *m_Entries[static_cast<size_t>(m_Current)];
+    if (CKeyedValueStore* store = doc->GetCurrentStore()) entry.saveData.Assign(*store);
+    entry.flagSet = *flags;
+    doc->StoreCallStack(entry.saveData);
     doc->ClearStatusBits(STATUS_SNAPSHOT);
     if (entryOpen) doc->SetStatusBits(STATUS_ENTRY_OPEN);
     return true;

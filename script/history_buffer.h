@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/flag_set.h"
+#include "script/keyed_value_store.h"
 
 // A byte array that, once anything was appended, always ends in a 0 byte: each append
 // replaces that 0 with the new byte and adds a 0 again.
@@ -33,7 +34,8 @@ struct HISTORY_ENTRY {
     CTerminatedBytes messageText;   // the decoded text; a line break is 0x1C 0x00
     std::string name;
     uint8_t voiceFlag = 0;
-    FLAG_SET flagSet;  // the flag store when the entry began
+    CKeyedValueStore saveData;  // the current store and the call stack when the entry began
+    FLAG_SET flagSet;           // the flag store when the entry began
 
     bool IsUsed() const { return !recordedCode.Empty(); }
     // The text up to its terminator.

@@ -8,6 +8,7 @@
 #include "app/str_util.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
+#include "script/keyed_value_store.h"
 #include "script/script.h"
 #include "script/script_vm.h"
 
@@ -29,21 +30,6 @@ void ReleaseDocument() {
     CPelmorDoc* doc = g_Document;
     g_Document = nullptr;
     delete doc;
-}
-
-CPelmorDoc::CPelmorDoc() = default;
-
-CPelmorDoc::~CPelmorDoc() {
-    // The machine goes before the state it works on; the scripts last.
-    m_VM.reset();
-    if (m_AppEvent) m_AppEvent->Release();
-    m_AppEvent.reset();
-    m_Flags.reset();
-    m_LocalFrames.clear();
-    m_CallStack.clear();
-    m_CurrentScript.reset();
-    m_LoadedScripts.clear();
-    m_AttachedScripts.clear();
 }
 
 void CPelmorDoc::CreateFlagStore() {
@@ -129,8 +115,9 @@ bool CPelmorDoc::AppEventOp(int op, unsigned bits) {
     }
 }
 
-// The save-point store and the choice history are the keyed value stores' and the
-// choice history's; until the document has them there is nothing to copy or record.
-void CPelmorDoc::KeepSavePointStore() {}
+void CPelmorDoc::KeepSavePointStore() {
+    if (m_SavePointStore && m_CurrentStore) m_SavePointStore->Assign(*m_CurrentStore);
+}
 
+// The record of a choice point joins with the choice history.
 void CPelmorDoc::AddChoiceRecord() {}

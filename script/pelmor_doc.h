@@ -1,23 +1,77 @@
 // The document: the owner of the game's state and the place where the game advances.
 //
-// What stands here so far is what the script machine needs of it: the flag store with
-// the status word, the machine itself, the current script with the loaded and attached
-// scripts and the call stack, the local frames of script functions, the script-error
-// format, nested runs and the attach totals. The start-up, the step and the other state
-// of the game join it in their own files.
+// Init builds the state in a fixed order and makes the start-up script current; every
+// Step serves the pending application events and runs one instruction of the current
+// script. Control leaves the current script only through the document codes, which the
+// step (and the nested runs) catch. The document also keeps the numbered sprite layers
+// and the animation ids that every part of the game looks up, formats script errors,
+// and runs attach scripts that measure text.
+//
+// Parts of the state whose subsystems come later (the choice history, the movie pair,
+// the system hub) join Init and the destructor at the places their comments name.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/archive_host.h"
+#include "app/upper_layers.h"
 #include "script/flag_set.h"
 #include "script/script_value.h"
 
 class CAppEvent;
+class CArchiveFile;
+class CArchiveManager;
+class CFadeSprite;
+class CFontDIB;
+class IWaveManager;
+class CKeyedValueStore;
+class CPelmorDoc;
 class CScript;
 class CScriptVM;
+class CSpriteAnime;
+class CSpriteLayer;
+class CSpriteLayerFile;
+class CSpriteTexture;
+
+// The abstract document.
+class CDocument {
+public:
+    virtual ~CDocument() = default;
+    virtual void Init() = 0;
+    virtual int Step() = 0;
+};
+
+// What the application frame asks of the document (its status word and event word, the
+// system dialogs the requests open), registered while the document has its event word.
+class CDocumentUpperLayers : public IUpperLayers {
+public:
+    explicit CDocumentUpperLayers(CPelmorDoc& doc) : m_Doc(doc) {}
+    bool GetStatusWord(uint32_t* word) override;
+    bool GetHubLock(uint32_t* lock) override;
+    CAppEvent* GetAppEvent() override;
+    void ConfirmExit() override;
+    void RunSystemScreens(int firstPage) override;
+    void ConfirmReturn() override;
+    void OpenWindowModeDialog() override;
+
+private:
+    CPelmorDoc& m_Doc;
+};
+
+// What the archive sets ask of the document: its update archive and its error format.
+class CDocumentArchiveHost : public IArchiveHost {
+public:
+    explicit CDocumentArchiveHost(CPelmorDoc& doc) : m_Doc(doc) {}
+    CArchiveFile* GetUpdateArchive() override;
+    std::string FormatError(const std::string& message) override;
+
+private:
+    CPelmorDoc& m_Doc;
+};
 
 // One return address of the call stack.
 struct CALL_FRAME {
@@ -25,7 +79,7 @@ struct CALL_FRAME {
     std::shared_ptr<CScript> script;
 };
 
-class CPelmorDoc {
+class CPelmorDoc : public CDocument {
 public:
     // Control-flow codes, thrown by value and caught by the document's step (and by
     // nested runs, which end on code 1).
@@ -38,18 +92,49 @@ public:
     };
 
     CPelmorDoc();
-    ~CPelmorDoc();
+    ~CPelmorDoc() override;
     CPelmorDoc(const CPelmorDoc&) = delete;
     CPelmorDoc& operator=(const CPelmorDoc&) = delete;
 
-    // Start-up steps: the flag store ("フラグの作成に失敗しました") and the script machine
-    // with its parts ("スクリプトオブジェクトの作成に失敗しました" for the machine itself).
+    // Builds the game state in its fixed order and makes the start-up script current.
+    // Every failure throws CExecException with the failing part's text.
+    void Init() override;
+    // Serves the application events and runs one instruction of the current script;
+    // 0 when the game has quit or its last script has ended, else 1.
+    int Step() override;
+    // What the step does with a document code: 0 to end the game, else 1.
+    int HandleDocumentCode(tagDOCUMENT_CODE code);
+
+    // Start-up steps: the flag store ("フラグの作成に失敗しました"), the two save stores
+    // ("セーブデータの作成に失敗しました") and the script machine with its parts
+    // ("スクリプトオブジェクトの作成に失敗しました" for the machine itself).
     void CreateFlagStore();
+    void CreateSaveStores();
     void CreateScriptVM();
 
     FLAG_SET* GetFlagStore() { return m_Flags.get(); }
     CScriptVM* GetScriptVM() { return m_VM.get(); }
     CAppEvent* GetAppEvent() { return m_AppEvent.get(); }
+    // The keyed value stores: the one the scripts change and the copy taken at the last
+    // save or choice point, which a save writes. Null before Init.
+    CKeyedValueStore* GetCurrentStore() { return m_CurrentStore.get(); }
+    CKeyedValueStore* GetSavePointStore() { return m_SavePointStore.get(); }
+    // The archives: the data set (read on the main thread), the layer archive and the
+    // update archive (null when there is none). Null before Init.
+    CArchiveManager* GetDataArchive() { return m_DataArchive.get(); }
+    CSpriteLayerFile* GetLayerArchive() { return m_LayerArchive.get(); }
+    CArchiveFile* GetUpdateArchive() { return m_UpdateArchive.get(); }
+    // The full-screen fade sprite and the two effect layers (0 on a heap layer, 1 on a
+    // DIB-section layer).
+    CFadeSprite* GetFadeSprite() { return m_FadeSprite.get(); }
+    CSpriteLayer* GetEffectLayer(int i) { return i == 0 || i == 1 ? m_EffectLayers[i].get() : nullptr; }
+    // The two glyph renderers of the configured face: 0 draws the story text, 1 the
+    // nested text runs. Null before Init.
+    CFontDIB* GetFont(int i) { return i == 0 || i == 1 ? m_Fonts[i].get() : nullptr; }
+    // The sound channels, by list: music, sound effects, scene effects, voices. The
+    // sound families make them; the document owns them.
+    enum SoundChannelList { kMusicChannels, kEffectChannels, kHEffectChannels, kVoiceChannels, kChannelListCount };
+    std::vector<std::unique_ptr<IWaveManager>>& GetSoundChannels(SoundChannelList list) { return m_SoundChannels[list]; }
 
     // System variable i; null without a flag store or when the store has no such one.
     SCRIPT_VALUE* GetSystemVariable(size_t i);
@@ -81,6 +166,9 @@ public:
     void SetScript(std::shared_ptr<CScript> script);
     // Pushes the current script and its pc and makes the script current at pc 0.
     void CallScript(std::shared_ptr<CScript> script);
+    // Puts the script in the current one's place (also in the loaded list) without the
+    // rest of SetScript's bookkeeping; the one replaced is let go.
+    void ReplaceCurrentScript(std::shared_ptr<CScript> script);
     // Lets go of the current script (unless attached) and resumes the caller; false
     // when the call stack is empty.
     bool ReturnFromScript();
@@ -104,6 +192,13 @@ public:
     // any other code is thrown on. Stops when the main window closes.
     void RunNested(const std::shared_ptr<CScript>& script);
 
+    // Runs the source script's code from `pc` to its opcode 0 without drawing, counting
+    // the bytes of its text: the total, or the total of each line. The scene skip is
+    // off meanwhile; the run's status bit and the scene skip setting are put back
+    // whatever way the run ends.
+    int32_t RunAttachScript(const CScript& source, uint32_t pc);
+    void MeasureAttachScript(const CScript& source, uint32_t pc, std::vector<int32_t>& lineTotals);
+
     // Text lengths counted by attach and measuring runs: n = -1 starts a new line total.
     void AddAttachTotal(int32_t n);
     int32_t GetAttachTotal() const { return m_AttachTotal; }
@@ -117,15 +212,54 @@ public:
     // any is set, 3 serves the pending requests. False without an event word.
     bool AppEventOp(int op, unsigned bits);
 
-    // What save and choice points do to the save stores and the choice history; they act
-    // once the document has those.
+    // Save and choice points: the save-point store := a copy of the current store; the
+    // choice point's record joins with the choice history.
     void KeepSavePointStore();
     void AddChoiceRecord();
 
+    // Call-stack records in a store: one per loaded script, key 0xFFFF0000 + i, holding
+    // {1, 0, name}, {0, pc} (for the running script, the last save point's id) and
+    // {0, 1 for the running script, else 0}. Storing replaces the group.
+    void StoreCallStack(CKeyedValueStore& store);
+    // Loads the recorded scripts, the first made current, each later one called on top;
+    // the running one stays at pc 0 until ResumeSavePoint. A store without records
+    // changes nothing.
+    void RestoreCallStack(const CKeyedValueStore& store);
+    // The running script goes to the save point its record holds (current store).
+    void ResumeSavePoint();
+
+    // The numbered sprite layers the scripts create. Adding over a number in use deletes
+    // the old sprite and shows that it was registered.
+    CSpriteTexture* FindSpriteLayer(int32_t number);
+    void AddSpriteLayer(int32_t number, CSpriteTexture* sprite);
+    void RemoveSpriteLayer(int32_t number);
+    // Animation ids 0-65534: the lowest free one with a new animation, or -1.
+    int32_t NewAnimeId();
+    void RemoveAnime(int32_t id);
+    CSpriteAnime* FindAnime(int32_t id);
+
 private:
+    void OpenUpdateArchive();
+    void OpenDataArchive();
+    void CreateSprites();
+
+    CDocumentUpperLayers m_UpperLayers{*this};
+    CDocumentArchiveHost m_ArchiveHost{*this};
     std::unique_ptr<CAppEvent> m_AppEvent;
     std::unique_ptr<FLAG_SET> m_Flags;
+    std::unique_ptr<CKeyedValueStore> m_CurrentStore;
+    std::unique_ptr<CKeyedValueStore> m_SavePointStore;
     std::vector<std::vector<SCRIPT_VALUE>> m_LocalFrames;
+    std::unique_ptr<CArchiveManager> m_DataArchive;
+    // The same archives for the rule masks, which transitions read on the task thread.
+    std::unique_ptr<CArchiveManager> m_RuleArchive;
+    std::unique_ptr<CSpriteLayerFile> m_LayerArchive;
+    std::unique_ptr<CArchiveFile> m_UpdateArchive;
+    std::unique_ptr<CFadeSprite> m_FadeSprite;
+    std::unique_ptr<CSpriteLayer> m_EffectLayers[2];
+    std::unique_ptr<CFontDIB> m_Fonts[2];
+    std::map<int32_t, std::unique_ptr<CSpriteTexture>> m_SpriteLayers;
+    std::map<int32_t, std::unique_ptr<CSpriteAnime>> m_Animes;
     std::unique_ptr<CScriptVM> m_VM;
     std::shared_ptr<CScript> m_CurrentScript;
     std::vector<std::shared_ptr<CScript>> m_LoadedScripts;
@@ -133,6 +267,8 @@ private:
     std::vector<CALL_FRAME> m_CallStack;
     int32_t m_AttachTotal = 0;
     std::vector<int32_t> m_LineTotals;
+    std::vector<std::unique_ptr<IWaveManager>> m_SoundChannels[kChannelListCount];
+    bool m_SoundStarted = false;
 };
 
 // The document, made (empty) on first use; throws CExecException when it cannot be.

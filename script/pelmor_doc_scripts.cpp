@@ -1,9 +1,12 @@
 // The document's scripts: the current one, the chain of loaded ones from the script
-// made current to the one running, the attached ones and the call stack.
+// made current to the one running, the attached ones and the call stack, and the
+// call-stack records through which a saved game finds its scripts again.
 #include <algorithm>
 #include <new>
 
 #include "app/exceptions.h"
+#include "app/str_util.h"
+#include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
 
@@ -61,4 +64,66 @@ bool CPelmorDoc::ReturnFromScript() {
 
 void CPelmorDoc::FreeLoadedScripts() {
     std::erase_if(m_LoadedScripts, [](const std::shared_ptr<CScript>& s) { return !s || !s->IsAttached(); });
+}
+
+void CPelmorDoc::ReplaceCurrentScript(std::shared_ptr<CScript> script) {
+    if (!script) return;
+    if (!m_LoadedScripts.empty() && m_LoadedScripts.back() == m_CurrentScript)
+        m_LoadedScripts.back() = script;
+    else
+        m_LoadedScripts.push_back(script);
+    m_CurrentScript = std::move(script);
+}
+
+namespace {
+
+constexpr uint32_t CallStackKey(size_t i) { return MakeStoreKey(kCallStackGroup, 0) + static_cast<uint32_t>(i); }
+
+// Value i of a record, {0, 0, ""} when a damaged record lacks it.
+SCRIPT_VALUE RecordValue(const KEYED_VALUES& record, size_t i) {
+    return i < record.values.size() ? record.values[i] : SCRIPT_VALUE();
+}
+
+}  // namespace
+
+void CPelmorDoc::StoreCallStack(CKeyedValueStore& store) {
+    store.EraseGroup(kCallStackGroup);
+    // The group holds 65536 keys; a chain of calls never comes near.
+    const size_t count = std::min<size_t>(m_LoadedScripts.size(), 0x10000);
+    for (size_t i = 0; i < count; ++i) {
+        const CScript* script = m_LoadedScripts[i].get();
+        const bool top = i + 1 == count;
+        KEYED_VALUES record;
+        record.key = CallStackKey(i);
+        record.values.push_back(SCRIPT_VALUE::String(script ? script->GetName() : ""));
+        record.values.push_back(
+            SCRIPT_VALUE::Integer(top ? GetSystemInt(SV_SAVE_POINT) : static_cast<int32_t>(script ? script->GetPc() : 0)));
+        record.values.push_back(SCRIPT_VALUE::Integer(top ? 1 : 0));
+        store.Set(record);
+    }
+}
+
+void CPelmorDoc::RestoreCallStack(const CKeyedValueStore& store) {
+    for (size_t i = 0; i < 0x10000; ++i) {
+        const KEYED_VALUES* record = store.Find(CallStackKey(i));
+        if (!record) return;
+        std::shared_ptr<CScript> script = LoadScript(RecordValue(*record, 0).text);
+        if (i == 0)
+            SetScript(script);
+        else
+            CallScript(script);
+        if (RecordValue(*record, 2).value == 0) script->SetPc(static_cast<uint32_t>(RecordValue(*record, 1).value));
+    }
+}
+
+void CPelmorDoc::ResumeSavePoint() {
+    if (!m_CurrentStore || !m_CurrentScript) return;
+    std::vector<const KEYED_VALUES*> records;
+    m_CurrentStore->ListGroup(kCallStackGroup, records);
+    for (const KEYED_VALUES* record : records) {
+        if (RecordValue(*record, 2).value == 0) continue;
+        const uint32_t id = static_cast<uint32_t>(RecordValue(*record, 1).value);
+        if (!m_CurrentScript->JumpToSavePoint(id))
+            ShowScriptError(FormatString("セーブポイント %u はこのスクリプトにありません", id));
+    }
 }

@@ -6,6 +6,8 @@
 #include "app/exceptions.h"
 #include "app/str_util.h"
 #include "script/func_backlog.h"
+#include "script/func_flag.h"
+#include "script/func_save.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -145,12 +147,22 @@ void CScriptVM::CallScriptFunction(int32_t id) {
 
 void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
     switch (id) {
+        case 14: {
+            CFuncFlag family;
+            family.Execute(&script);
+            return;
+        }
         case 22: {
             CFuncBackLog family;
             family.Execute(&script);
             return;
         }
-        // The other registered families (1-3, 10-21, 23-28) and the machine's own
+        case 27: {
+            CFuncSave family;
+            family.Execute(&script);
+            return;
+        }
+        // The other registered families (1-3, 10-13, 15-21, 23-26, 28) and the machine's own
         // game-function family (29) join with their command sets; until then a call of
         // one leaves its arguments on the stack.
         case 1:
@@ -160,7 +172,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 11:
         case 12:
         case 13:
-        case 14:
         case 15:
         case 16:
         case 17:
@@ -172,7 +183,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 24:
         case 25:
         case 26:
-        case 27:
         case 28:
         case 29:
             return;

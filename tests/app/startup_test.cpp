@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "app/pelmor_app.h"
+#include "app/str_util.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/sjis.h"
 #include "platform/win_defs.h"
 #include "tests/app/config_fixture.h"
 
@@ -31,6 +33,8 @@ public:
         fs::path game = fs::path(build ? build : ".") / "game";
         fs::copy_file(game / "vessrane", root() / "vessrane");
         fs::copy_file(game / "FileInfo.xml", root() / "FileInfo.xml");
+        for (const auto& entry : fs::directory_iterator(game))
+            if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), root() / entry.path().filename());
         fs::create_directories(root() / "savedata");
         std::string install = dir.WindowsPath();
         dir.Write("savedata/savedata_inst.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<InstallSetting>\r\n\t<InstallPath>" +
@@ -39,6 +43,10 @@ public:
         fs::create_directories(root() / "run");
     }
     fs::path root() const { return dir.Path(); }
+    // A loose start-up script in the game folder, which wins over the archive's: one
+    // that never ends (no tables; its code is "jmp 0"), so that the game runs until it
+    // is closed.
+    void KeepRunning() { dir.Write("start.mes", std::string("\0\0\0\0\0\0\0\0\x15\0\0\0\0", 13)); }
 
     // Starts the program headless with its own lock folder; stderr goes to a file.
     pid_t Start(const std::string& stderrName) {
@@ -82,6 +90,7 @@ private:
 
 TEST(StartupTest, StartsAndEndsCleanlyHeadless) {
     GameCopy game;
+    game.KeepRunning();
     pid_t first = game.Start("first.err");
     bool up = false;
     for (int i = 0; i < 200 && !up; ++i) {
@@ -99,6 +108,17 @@ TEST(StartupTest, StartsAndEndsCleanlyHeadless) {
     kill(first, SIGTERM);
     EXPECT_EQ(GameCopy::Wait(first, 20), 0) << game.Read("first.err");
     EXPECT_TRUE(fs::exists(game.root() / "savedata" / "savedata.xml"));  // the settings were written
+}
+
+TEST(StartupTest, TheSampleGameRunsItsStoryToItsEnd) {
+    // The sample's start-up script sizes the flags and ends, and with its last script
+    // the game ends by itself.
+    GameCopy game;
+    EXPECT_EQ(GameCopy::Wait(game.Start("run.err"), 60), 0);
+    // Headless, a message box would be written to standard error after the title.
+    const std::string box = plat::SjisToUtf8(LoadStringResource(101)) + ": ";
+    EXPECT_EQ(game.Read("run.err").find(box), std::string::npos) << game.Read("run.err");
+    EXPECT_TRUE(fs::exists(game.root() / "savedata" / "savedata.xml"));
 }
 
 TEST_F(ConfigFixture, NoUpdateOnlyForTheExactWord) {

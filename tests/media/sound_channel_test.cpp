@@ -15,6 +15,8 @@
 #include "tests/app/config_fixture.h"
 #include "tests/media/sound_fixture.h"
 #include "tools/arctool/arc_writer.h"
+#include "tools/oggtool/ogg_writer.h"
+#include "tools/oggtool/voice_signal.h"
 
 using SoundChannel = SoundFixture;
 
@@ -198,6 +200,35 @@ TEST_F(SoundChannelKinds, EachKindReadsItsArchiveAndAMissingOneThrowsOnlyWhenIts
 
     g_App.GetConfigStore()->SetInt("/Config/Music/Error", 1);
     EXPECT_THROW(CreatePcmChannel(PcmChannelKind::Music), CExecException);
+    plat::message_box_recorder::Take();
+}
+
+// The voice kind reads the voice archive and builds the notify variant of the Ogg stream
+// with the voice format; a missing voice archive throws only when its switch is on.
+TEST_F(SoundChannelKinds, TheVoiceKindPlaysOggMembersOfTheVoiceArchive) {
+    std::vector<uint8_t> voice;
+    oggtool::OggSpec spec;
+    spec.samples = oggtool::VoiceSamples(4410, 1);
+    ASSERT_TRUE(oggtool::EncodeOgg(spec, voice, nullptr));
+    std::vector<uint8_t> arc;
+    std::string error;
+    ASSERT_TRUE(arctool::BuildArchive({{"V01A0001.OGG", voice}}, arctool::Packing::Raw, arc, &error));
+    dir.Write("vo.arc", arc);
+    Start("", "<?xml version=\"1.0\"?>\n<GameFile><VoiceArchive><File>" + dir.WindowsPath() +
+                  "vo.arc</File></VoiceArchive></GameFile>\n");
+    std::unique_ptr<IWaveManager> channel(CreateVoiceChannel());
+    EXPECT_NE(dynamic_cast<COggSoundNotify*>(channel->GetStream()), nullptr) << "the notify variant always runs";
+    EXPECT_EQ(channel->GetStream()->GetError(), 0);
+    channel->Play("v01a0001.ogg");
+    EXPECT_TRUE(channel->IsPlaying());
+
+    Start("", "<?xml version=\"1.0\"?>\n<GameFile><VoiceArchive><File>" + dir.WindowsPath() +
+                  "none.arc</File></VoiceArchive></GameFile>\n");
+    EXPECT_THROW(CreateVoiceChannel(), CExecException);
+    g_App.GetConfigStore()->SetInt("/Config/Voice/Error", 0);
+    std::unique_ptr<IWaveManager> silent(CreateVoiceChannel());
+    silent->Play("V01A0001.OGG");
+    EXPECT_FALSE(silent->IsPlaying());
     plat::message_box_recorder::Take();
 }
 

@@ -40,24 +40,45 @@ CWavePcmManager* SoundFixture::Channel(const std::string& archive, CWaveSoundThr
     return static_cast<CWavePcmManager*>(channels.back().get());
 }
 
+CWaveOggManager* SoundFixture::VoiceChannel(const std::string& archive, CWaveSoundThread* stream) {
+    auto channel = std::make_unique<CWaveOggManager>();
+    channel->SetStream(stream ? stream : CreateOggSound());
+    channel->OpenArchive(archive, true);
+    EXPECT_EQ(channel->CreateSound(kVoiceSoundFormat, 0), 1);
+    channels.push_back(std::move(channel));
+    return static_cast<CWaveOggManager*>(channels.back().get());
+}
+
+namespace {
+
+// True when the stream's thread has no notification left to handle.
+bool ThreadIdle(CWaveSoundThread* stream) {
+    if (auto* pcm = dynamic_cast<CWaveSoundNotify*>(stream)) return pcm->IsIdle();
+    if (auto* ogg = dynamic_cast<COggSoundNotify*>(stream)) return ogg->IsIdle();
+    return true;
+}
+
+}  // namespace
+
 std::vector<int16_t> SoundFixture::Mix(CWaveSoundThread* stream, uint32_t frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
-    auto* notify = dynamic_cast<CWaveSoundNotify*>(stream);
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = std::min<uint32_t>(1024, frames - done);
         plat::audio::manual_mixing::Mix(out.data() + 2 * static_cast<size_t>(done), n);
         done += n;
-        if (notify) {
+        if (auto* polled = dynamic_cast<PolledStream*>(stream)) {
+            polled->Tick();
+        } else if (auto* polledOgg = dynamic_cast<PolledOggStream*>(stream)) {
+            polledOgg->Tick();
+        } else {
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!notify->IsIdle()) {
+            while (!ThreadIdle(stream)) {
                 if (std::chrono::steady_clock::now() > deadline) {
                     ADD_FAILURE() << "the stream thread did not handle its notifications";
                     return out;
                 }
                 std::this_thread::yield();
             }
-        } else if (auto* polled = dynamic_cast<PolledStream*>(stream)) {
-            polled->Tick();
         }
     }
     return out;

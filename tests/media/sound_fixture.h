@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "media/direct_sound.h"
+#include "media/ogg_sound_notify.h"
+#include "media/wave_ogg_manager.h"
 #include "media/wave_pcm_manager.h"
 #include "media/wave_sound_notify.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +18,15 @@
 
 // The polling stream, ticked by the test instead of its 50 ms thread (both take the lock).
 class PolledStream : public CWaveSoundThread {
+public:
+    void Tick() {
+        CCriticalSectionLock lock(&m_Lock);
+        Poll();
+    }
+};
+
+// The polling voice stream, ticked the same way.
+class PolledOggStream : public COggSoundThread {
 public:
     void Tick() {
         CCriticalSectionLock lock(&m_Lock);
@@ -36,9 +47,12 @@ protected:
     // A music channel over the archive, with a stream of its own (the notify variant by
     // default, as the game builds it) created with the game's format.
     CWavePcmManager* Channel(const std::string& archive, CWaveSoundThread* stream = nullptr);
+    // A voice channel over the archive, with the voice format and an Ogg stream (the
+    // notify variant by default).
+    CWaveOggManager* VoiceChannel(const std::string& archive, CWaveSoundThread* stream = nullptr);
     // Mixes `frames` frames in periods of 1024 frames. After each period the stream's
     // thread handles what the period signalled (or the polling stream polls) before the
-    // next period is mixed, as it would in real time.
+    // next period is mixed, as it would in real time. A mono voice plays on both sides.
     std::vector<int16_t> Mix(CWaveSoundThread* stream, uint32_t frames);
 
     // Mixes period by period until the channel stops; answers the frames mixed then, or

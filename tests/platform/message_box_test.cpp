@@ -36,3 +36,23 @@ TEST(MessageBoxTest, BoxFromAnotherThreadIsShownByTheMainThread) {
     worker.Join();
     EXPECT_EQ(answer, IDOK);
 }
+
+TEST(MessageBoxTest, PostedBoxFromAnotherThreadDoesNotWait) {
+    rec::Take();
+    // Disabled while posting, so that the box takes the queue as in the program.
+    rec::Disable();
+    plat::Thread worker;
+    ASSERT_TRUE(worker.Start([] {
+        plat::PostMessageBox("posted", "t", MB_OK | MB_ICONERROR);
+        return 0u;
+    }));
+    // The worker ends without anyone serving the queue.
+    worker.Join();
+    rec::Enable();
+    EXPECT_TRUE(rec::Take().empty());
+    plat::ServeQueuedMessageBoxes();
+    auto records = rec::Take();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, "posted");
+    EXPECT_EQ(records[0].type, MB_OK | MB_ICONERROR);
+}

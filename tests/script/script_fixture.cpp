@@ -19,6 +19,7 @@ void ScriptFixture::NewDocument() {
     ReleaseDocument();
     doc = GetDocument();
     doc->CreateFlagStore();
+    doc->CreateSaveStores();
     doc->CreateScriptVM();
 }
 
@@ -27,7 +28,9 @@ void ScriptFixture::TearDown() {
     plat::message_box_recorder::Take();
 }
 
-std::vector<uint8_t> ScriptFixture::Asm(const std::string& source) {
+std::vector<uint8_t> ScriptFixture::Asm(const std::string& source) { return AssembleSource(source); }
+
+std::vector<uint8_t> AssembleSource(const std::string& source) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!mestool::Assemble(source, bytes, &error)) ADD_FAILURE() << "source does not assemble: " << error;

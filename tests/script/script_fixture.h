@@ -18,12 +18,23 @@
 // Script source is UTF-8 (test literals are compiled to Shift-JIS unless written u8"").
 inline std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+// The compiled form of the source; a fault in the source fails the test.
+std::vector<uint8_t> AssembleSource(const std::string& source);
+
+// Source of a command family call: the arguments are given in the order the family pops
+// them, so they are pushed in reverse, then the sub-command and the family id.
+inline std::string FamilyCall(int id, int sub, const std::vector<long long>& args = {}) {
+    std::string source;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) source += "push " + std::to_string(*it) + "\n";
+    return source + "push " + std::to_string(sub) + "\npush " + std::to_string(id) + "\nfamily\n";
+}
+
 class ScriptFixture : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Replaces the document with a fresh one (flag store and machine made).
+    // Replaces the document with a fresh one (flag store, save stores and machine made).
     void NewDocument();
 
     // The compiled form of the source; a fault in the source fails the test.

@@ -1,0 +1,90 @@
+// mesrun: a script run headless in a game folder, reported as the values it changed and
+// the errors it showed, with its exit codes.
+#include "tests/script/script_fixture.h"
+#include "tests/support/run_tool.h"
+#include "tools/arctool/arc_writer.h"
+
+class MesrunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        game.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>script.arc</File></ScriptArchive>"
+                                   "<DataArchive><File>data.arc</File></DataArchive></GameFile>\n");
+        game.Write("savedata/keep", "");
+        std::vector<uint8_t> archive;
+        ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, archive, nullptr));
+        game.Write("script.arc", archive);
+        game.Write("data.arc", archive);
+    }
+    // Runs the source as the loose script "test.mes" of the game folder.
+    testing_support::ToolResult Run(const std::string& source) {
+        game.Write("test.mes", AssembleSource(source));
+        return testing_support::RunTool("mesrun", game, {game.Path(), "test.mes"});
+    }
+    testing_support::TempDir game;
+};
+
+TEST_F(MesrunTest, ReportsChangedValuesInOrderAndTheErrors) {
+    auto result = Run(FamilyCall(14, 0, {4, 2, 3, 2}) + U8(u8R"(
+        push 12
+        line
+        push 7
+        push 2
+        stbf
+        pushs "な"
+        push 1
+        stvf
+        pushs "a\"b\\c\x0Ad"
+        push 3
+        stsv
+        push 5
+        push 0
+        stsv
+        push 1
+        push 40
+        stsv            ; as it was after start-up: no line
+        push 300
+        push 1
+        stwf
+        push -4
+        push 0
+        stvf
+        push 9
+        push 2
+        sttb
+        push 99
+        ldbf            ; out of range: an error
+        end
+    )"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, U8(u8"sv 0 = 5\n"
+                             u8"sv 3 = \"a\\\"b\\\\c\\nd\"\n"
+                             u8"bf 2 = 7\n"
+                             u8"wf 1 = 300\n"
+                             u8"vf 0 = -4\n"
+                             u8"vf 1 = \"な\"\n"
+                             u8"tb 2 = 9\n"
+                             u8"error: バイトフラグ 99 は範囲外のため読み込めません(12)\\ntest.mes\n"));
+}
+
+TEST_F(MesrunTest, ExitCodes) {
+    // A script that cannot be loaded: one line, nothing reported.
+    auto missing = testing_support::RunTool("mesrun", game, {game.Path(), "none.mes"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("mesrun: ", 0), 0u) << missing.err;
+    game.Write("bad.mes", "xx");
+    EXPECT_EQ(testing_support::RunTool("mesrun", game, {game.Path(), "bad.mes"}).status, 1);
+    EXPECT_EQ(testing_support::RunTool("mesrun", game, {game.Path()}).status, 1);
+
+    // A failure during the run ends it early: the report, then one line.
+    auto failed = Run(FamilyCall(14, 0, {0, 0, 0, 1}) + R"(
+        pushs "none.mes"
+        push 0
+        stvf
+    )" + FamilyCall(27, 4, {0, 1, 0xFFFF, 0}) + FamilyCall(27, 9) + "end\n");
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(failed.out.rfind("vf 0 = \"none.mes\"\nerror: ", 0), 0u) << failed.out;
+    EXPECT_EQ(failed.err.rfind("mesrun: ", 0), 0u) << failed.err;
+
+    EXPECT_EQ(Run("end\n").status, 0);
+}
