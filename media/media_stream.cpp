@@ -162,9 +162,9 @@ void CMediaStream::SetMovieStatus(bool on) {
     CPelmorDoc* doc = FindDocument();
     if (!doc) return;
     if (on)
-        doc->SetStatusBits(kStatusMoviePlays);
+        doc->SetStatusBits(STATUS_MOVIE_PLAYING);
     else
-        doc->ClearStatusBits(kStatusMoviePlays);
+        doc->ClearStatusBits(STATUS_MOVIE_PLAYING);
 }
 
 void CMediaStream::WaitState(FILTER_STATE state) {

@@ -33,8 +33,6 @@ public:
     };
     // The graph's notification message.
     static constexpr uint32_t WM_GRAPHNOTIFY = 0x8001;
-    // The status-word bit of a playing movie.
-    static constexpr uint32_t kStatusMoviePlays = 0x2000;
 
     // Adds itself to the main window's hook chain.
     CMediaStream();
@@ -54,6 +52,8 @@ public:
     void Stop();
     // Stops and releases the graph; the name stays.
     void StopGraph();
+    // Asks the graph's state until it is `state` (or the graph fails to say).
+    void WaitState(FILTER_STATE state);
 
     // Message 0x8001: the graph's events. Never answers, so the chain goes on.
     intptr_t OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -85,7 +85,6 @@ private:
     bool OpenEntry(const std::string& name);
     HRESULT BuildGraph();
     void ApplyRenderSwitch();
-    void WaitState(FILTER_STATE state);
     void ReleaseGraph();
     HRESULT OnGraphEvent();
     void NextCue();

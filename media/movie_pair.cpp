@@ -7,6 +7,7 @@
 #include "media/media_stream.h"
 #include "render/sprite_texture.h"
 
+CMoviePair::CMoviePair() = default;
 CMoviePair::~CMoviePair() { Destroy(); }
 
 int32_t CMoviePair::Create() {

@@ -11,7 +11,7 @@ class CSpriteTexture;
 
 class CMoviePair {
 public:
-    CMoviePair() = default;
+    CMoviePair();
     ~CMoviePair();
     CMoviePair(const CMoviePair&) = delete;
     CMoviePair& operator=(const CMoviePair&) = delete;

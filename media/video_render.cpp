@@ -9,11 +9,16 @@
 #include "platform/stretch_blt.h"
 #include "render/layer.h"
 #include "render/sprite_texture.h"
+#include "script/pelmor_doc.h"
 
 namespace {
 
-// The document's sprite layer 0, where movies play unless told otherwise.
-CSpriteTexture* ScreenLayer() { return nullptr; }
+// The document's sprite layer 0, where movies play unless told otherwise. Called under
+// RenderLock, under which the document changes its sprite layers.
+CSpriteTexture* ScreenLayer() {
+    CPelmorDoc* doc = FindDocument();
+    return doc ? doc->FindSpriteLayer(0) : nullptr;
+}
 
 // The picture size a layer stands for (a texture may be larger than asked for).
 void LayerSize(ILayer* layer, int* width, int* height) {

@@ -3,6 +3,7 @@
 
 #include "app/exceptions.h"
 #include "app/str_util.h"
+#include "render/render_lock.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
@@ -12,16 +13,25 @@ CSpriteTexture* CPelmorDoc::FindSpriteLayer(int32_t number) {
     return it == m_SpriteLayers.end() ? nullptr : it->second.get();
 }
 
+// The map changes under RenderLock: a movie's streaming thread looks up sprite layer 0
+// under it for every frame.
 void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteTexture* sprite) {
-    std::unique_ptr<CSpriteTexture>& slot = m_SpriteLayers[number];
-    if (slot.get() == sprite) return;
-    const bool registered = slot != nullptr;
-    slot.reset(sprite);
+    bool registered;
+    {
+        CCriticalSectionLock lock(&RenderLock);
+        std::unique_ptr<CSpriteTexture>& slot = m_SpriteLayers[number];
+        if (slot.get() == sprite) return;
+        registered = slot != nullptr;
+        slot.reset(sprite);
+    }
     if (registered)
         ShowScriptError(FormatString("既に%u番のスプライトレイヤーは登録されています。", static_cast<unsigned>(number)));
 }
 
-void CPelmorDoc::RemoveSpriteLayer(int32_t number) { m_SpriteLayers.erase(number); }
+void CPelmorDoc::RemoveSpriteLayer(int32_t number) {
+    CCriticalSectionLock lock(&RenderLock);
+    m_SpriteLayers.erase(number);
+}
 
 int32_t CPelmorDoc::NewAnimeId() {
     constexpr int32_t kLastId = 0xFFFE;

@@ -7,6 +7,7 @@
 #include "app/str_util.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
+#include "script/func_movie.h"
 #include "script/func_save.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
@@ -157,12 +158,17 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 23: {
+            CFuncMovie family;
+            family.Execute(&script);
+            return;
+        }
         case 27: {
             CFuncSave family;
             family.Execute(&script);
             return;
         }
-        // The other registered families (1-3, 10-13, 15-21, 23-26, 28) and the machine's own
+        // The other registered families (1-3, 10-13, 15-21, 24-26, 28) and the machine's own
         // game-function family (29) join with their command sets; until then a call of
         // one leaves its arguments on the stack.
         case 1:
@@ -179,7 +185,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 19:
         case 20:
         case 21:
-        case 23:
         case 24:
         case 25:
         case 26:

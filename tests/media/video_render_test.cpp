@@ -9,6 +9,7 @@
 #include "app/pelmor_view.h"
 #include "media/video_render.h"
 #include "render/sprite_texture.h"
+#include "script/pelmor_doc.h"
 #include "tests/render/renderer_fixture.h"
 
 namespace {
@@ -156,6 +157,16 @@ TEST_F(VideoRenderTest, WithFramesSwitchedOffAFadeStillAdvancesAndThenTheTargetI
     renderer.DoRenderSample(frame.sample);
     EXPECT_EQ(renderer.GetTarget(), nullptr) << "the movie goes on in sprite layer 0";
     EXPECT_EQ(renderer.GetFadeStep(), 0);
+
+    // Sprite layer 0 is looked up for every frame: the one the document holds now.
+    auto* screen = Target(16, 12).release();
+    screen->Clear();
+    GetDocument()->AddSpriteLayer(0, screen);
+    renderer.AddFlags(CVideoRender::FLAG_DRAW);
+    renderer.DoRenderSample(frame.sample);
+    EXPECT_EQ(Pixel(*screen, 3, 3), 0xFF123456u);
+    EXPECT_EQ(Pixel(*target, 3, 3), 0u);
+    ReleaseDocument();
 }
 
 TEST_F(VideoRenderTest, AFadeOutShowsItsTargetStepsDownAndStopsAtZero) {
