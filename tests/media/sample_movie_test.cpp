@@ -1,0 +1,159 @@
+// The sample game's movie, played by its start-up script in a headless game: the
+// composed screen shows the frames' colours, the mix carries the tone, the player stops
+// playing at the movie's end, the script's stop clears the movie's status bit and the
+// story goes on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "app/input.h"
+#include "app/pelmor_app.h"
+#include "app/pelmor_view.h"
+#include "media/media_stream.h"
+#include "media/movie_pair.h"
+#include "platform/audio/audio_device.h"
+#include "platform/gfx/frame_sink.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "render/direct3d_app.h"
+#include "render/sprite_texture.h"
+#include "script/pelmor_doc.h"
+#include "tests/support/temp_dir.h"
+#include "tools/movtool/movie_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleMovieTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* binary = std::getenv("VESS_BINARY_DIR");
+        fs::path game = fs::path(binary ? binary : "") / "game";
+        if (!fs::exists(game / "movie.arc")) GTEST_SKIP() << "the sample game is not built";
+        // A copy of the game's data, and the game folder as the working folder, as the
+        // program runs.
+        fs::copy_file(game / "FileInfo.xml", fs::path(dir.Path()) / "FileInfo.xml");
+        for (const auto& entry : fs::directory_iterator(game))
+            if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), fs::path(dir.Path()) / entry.path().filename());
+        dir.Write("savedata/keep", "");
+        oldFolder = fs::current_path();
+        fs::current_path(dir.Path());
+        plat::message_box_recorder::Take();
+        g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
+        g_App.InitPaths();
+        plat::audio::manual_mixing::Enable();
+        std::string error;
+        ASSERT_TRUE(plat::InitVideo(&error)) << error;
+        plat::gfx::frame_sink::Enable();
+        CPelmorView* view = GetView();
+        view->Create();
+        ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
+        GetInput()->Create(view->GetHandle());
+        view->Show(SW_SHOW);
+        started = true;
+    }
+    void TearDown() override {
+        if (!started) return;
+        StopMixing();
+        CPelmorApp::DeleteSingletons();
+        plat::gfx::frame_sink::Disable();
+        plat::QuitVideo();
+        plat::audio::manual_mixing::Disable();
+        fs::current_path(oldFolder);
+        plat::message_box_recorder::Take();
+    }
+
+    // The sound device mixed by hand on a thread of its own, a period every millisecond,
+    // while the main thread runs the game.
+    void StartMixing() {
+        mixer = std::thread([this] {
+            std::vector<int16_t> period(735 * 2);
+            while (!stop) {
+                plat::audio::manual_mixing::Mix(period.data(), 735);
+                {
+                    std::lock_guard<std::mutex> lock(mixLock);
+                    for (int16_t s : period) energy += static_cast<double>(s) * s, ++samples;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void StopMixing() {
+        stop = true;
+        if (mixer.joinable()) mixer.join();
+    }
+    double Rms() {
+        std::lock_guard<std::mutex> lock(mixLock);
+        return samples ? std::sqrt(energy / static_cast<double>(samples)) : 0;
+    }
+
+    testing_support::TempDir dir;
+    fs::path oldFolder;
+    bool started = false;
+    std::thread mixer;
+    std::atomic<bool> stop{false};
+    std::mutex mixLock;
+    double energy = 0;
+    size_t samples = 0;
+};
+
+}  // namespace
+
+TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
+    CPelmorDoc* doc = GetDocument();
+    doc->Init();
+    // The scripts make sprite layer 0 with the sprite family; the movie draws into it.
+    auto* screen = new CSpriteTexture;
+    screen->Create(0, 0, 1280, 720, 0);
+    screen->Show();
+    doc->AddSpriteLayer(0, screen);
+    CMediaStream* player = doc->GetMoviePair()->GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    plat::gfx::frame_sink::Take();
+    StartMixing();
+
+    bool started = false, ended = false, stopped = false;
+    auto& byteFlags = doc->GetFlagStore()->byteFlags;
+    for (int step = 0; step < 200 && !stopped; ++step) {
+        ASSERT_EQ(doc->Step(), 1) << "the game ended early";
+        const bool bit = doc->TestSystemFlag(STATUS_MOVIE_PLAYING);
+        if (bit && player->IsPlaying()) started = true;
+        if (started && bit && !player->IsPlaying()) ended = true;  // after the wait, before the stop
+        if (byteFlags.size() > 101 && byteFlags[101] == 1) {
+            stopped = true;
+            EXPECT_FALSE(bit) << "the stop clears the movie's status bit";
+        }
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ended) << "playing becomes 0 at the movie's end";
+    EXPECT_TRUE(stopped) << "the story goes on";
+    EXPECT_EQ(byteFlags[100], 0) << "the wait ran to the end";
+    StopMixing();
+    EXPECT_GT(Rms(), 1000.0) << "the tone reaches the mix";
+
+    // The composed screen shows the movie's frames in order, each in its colour.
+    int last = -1, shown = 0;
+    bool sawFrame30 = false;
+    for (const auto& frame : plat::gfx::frame_sink::Take()) {
+        const uint32_t centre = frame.At(frame.width / 2, frame.height / 2) & 0xFFFFFF;
+        const int index = movtool::FrameIndexOf(centre);
+        if (index < 0 || centre == 0) continue;
+        EXPECT_GE(index, last);
+        EXPECT_EQ(movtool::FrameIndexOf(frame.At(3, 3) & 0xFFFFFF), index) << "the picture fills the screen";
+        sawFrame30 |= index == 30;
+        last = index;
+        ++shown;
+    }
+    EXPECT_TRUE(sawFrame30);
+    EXPECT_EQ(last, 59);
+    EXPECT_GT(shown, 30);
+    EXPECT_TRUE(plat::message_box_recorder::Take().empty());
+}
