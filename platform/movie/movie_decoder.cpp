@@ -110,6 +110,7 @@ struct StreamDecoder {
 struct MovieDecoder::Impl {
     IByteStream* source = nullptr;
     int64_t position = 0;
+    bool readFailed = false;
     AVIOContext* io = nullptr;
     AVFormatContext* format = nullptr;
     int64_t startTime = 0;  // AV_TIME_BASE units
@@ -164,7 +165,11 @@ struct MovieDecoder::Impl {
         HRESULT hr = self->source->SetPointer(self->position);
         if (hr == S_OK) hr = self->source->Read(buffer, static_cast<uint32_t>(size), &read);
         self->source->Unlock();
-        if (FAILED(hr)) return AVERROR(EIO);
+        if (FAILED(hr)) {
+            // The splitter may take a failed read for the end of the stream; it is not.
+            self->readFailed = true;
+            return AVERROR(EIO);
+        }
         if (read == 0) return AVERROR_EOF;
         self->position += read;
         return static_cast<int>(read);
@@ -288,6 +293,7 @@ struct MovieDecoder::Impl {
         if (r < 0) {
             av_packet_free(&packet);
             demuxEnded = true;
+            if (readFailed) return Fail("reading the movie failed");
             if (r != AVERROR_EOF) return Fail("reading the movie: " + AvError(r));
             return false;
         }
@@ -478,6 +484,7 @@ HRESULT MovieDecoder::Rewind() {
     }
     swr_free(&m.resampler);
     m.demuxEnded = false;
+    m.readFailed = false;
     m.failed = false;
     m.error.clear();
     m.lastFrameTime = -1;

@@ -1,7 +1,7 @@
 // The sample game's movie, played by its start-up script in a headless game: the
-// composed screen shows the frames' colours, the mix carries the tone, the player stops
-// playing at the movie's end, the script's stop clears the movie's status bit and the
-// story goes on.
+// composed screen shows the frames' colours, the mix carries the tone, the movie family
+// pauses and resumes it, the player stops playing at the movie's end, the script's stop
+// clears the movie's status bit and the story goes on.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,7 +24,9 @@
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_texture.h"
+#include "script/func_movie.h"
 #include "script/pelmor_doc.h"
+#include "script/script_vm.h"
 #include "tests/support/temp_dir.h"
 #include "tools/movtool/movie_writer.h"
 
@@ -125,7 +127,21 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
     for (int step = 0; step < 200 && !stopped; ++step) {
         ASSERT_EQ(doc->Step(), 1) << "the game ended early";
         const bool bit = doc->TestSystemFlag(STATUS_MOVIE_PLAYING);
-        if (bit && player->IsPlaying()) started = true;
+        if (bit && player->IsPlaying() && !started) {
+            started = true;
+            // The family's pause and resume, between the play and the wait.
+            FILTER_STATE state;
+            doc->GetScriptVM()->Push(SCRIPT_VALUE::Integer(4));
+            CFuncMovie().Execute(nullptr);
+            EXPECT_EQ(player->GetMediaControl()->GetState(0, &state), S_OK);
+            EXPECT_EQ(state, State_Paused);
+            EXPECT_FALSE(doc->TestSystemFlag(STATUS_MOVIE_PLAYING));
+            doc->GetScriptVM()->Push(SCRIPT_VALUE::Integer(5));
+            CFuncMovie().Execute(nullptr);
+            EXPECT_EQ(player->GetMediaControl()->GetState(0, &state), S_OK);
+            EXPECT_EQ(state, State_Running);
+            EXPECT_TRUE(doc->TestSystemFlag(STATUS_MOVIE_PLAYING));
+        }
         if (started && bit && !player->IsPlaying()) ended = true;  // after the wait, before the stop
         if (byteFlags.size() > 101 && byteFlags[101] == 1) {
             stopped = true;
