@@ -187,8 +187,10 @@ void CVideoRender::CopyInto(const MEDIA_SAMPLE& sample, ILayer* layer, bool scal
         switch (m_CopyMode) {
             case COPY_OPAQUE:
                 for (int x = 0; x < width; ++x) {
-                    out[x * 4] = in[x * 4], out[x * 4 + 1] = in[x * 4 + 1], out[x * 4 + 2] = in[x * 4 + 2];
-                    out[x * 4 + 3] = 255;
+                    uint32_t pixel;
+                    std::memcpy(&pixel, in + x * 4, 4);
+                    pixel |= 0xFF000000u;
+                    std::memcpy(out + x * 4, &pixel, 4);
                 }
                 break;
             case COPY_ALPHA_FROM_GREEN:

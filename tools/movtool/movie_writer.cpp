@@ -75,6 +75,19 @@ struct Encoding {
     }
 };
 
+// A diagonal gradient that moves with the frame, and grain that changes every frame.
+void AddDetail(AVFrame* f, int index) {
+    uint32_t seed = 0x9E3779B9u * static_cast<uint32_t>(index + 1);
+    for (int row = 0; row < f->height; ++row) {
+        uint8_t* line = f->data[0] + row * f->linesize[0];
+        for (int x = 0; x < f->width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            int v = line[x] + ((x + row + 4 * index) % 64) - 32 + static_cast<int>(seed >> 28) - 8;
+            line[x] = static_cast<uint8_t>(v < 16 ? 16 : v > 235 ? 235 : v);
+        }
+    }
+}
+
 void FillYuv(AVFrame* f, uint32_t rgb) {
     double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     auto clip = [](double v) { return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); };
@@ -189,7 +202,12 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
         e.audioStream->time_base = e.audio->time_base;
     }
 
-    if ((r = avformat_write_header(e.format, nullptr)) < 0) return fail("writing the stream header: " + AvError(r));
+    // Textured frames at a fine quantiser need more than the rate the muxer guesses.
+    AVDictionary* options = nullptr;
+    if (spec.detail) av_dict_set(&options, "muxrate", "100000000", 0);
+    r = avformat_write_header(e.format, &options);
+    av_dict_free(&options);
+    if (r < 0) return fail("writing the stream header: " + AvError(r));
 
     const int64_t soundFrames = static_cast<int64_t>(spec.frames) * kRate / spec.fps;
     int64_t soundDone = 0;
@@ -220,6 +238,7 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
         e.frame->format = AV_PIX_FMT_YUV420P;
         if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
         FillYuv(e.frame, FrameColour(i));
+        if (spec.detail) AddDetail(e.frame, i);
         e.frame->pts = i;
         if (!e.Encode(e.video, e.videoStream, e.frame)) return fail(e.error);
     }

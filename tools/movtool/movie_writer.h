@@ -17,6 +17,10 @@ struct MovieSpec {
     int fps = 30;              // 24, 25, 30, 50 or 60
     double toneHz = 0;         // 0: no sound
     double toneVolume = 0.5;   // fraction of full scale
+    // Lays a moving pattern of gradients and grain over the colour, so that the frames
+    // cost what a real movie's do to decode (for benchmarks; the colours no longer
+    // code the indexes).
+    bool detail = false;
 };
 
 // The system stream; false, with what is wrong in *error, for a spec the encoders refuse.
