@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -18,6 +19,14 @@ struct Failure {
 
 inline void WriteStandardOutput(const void* data, size_t size) {
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) Fail("standard output: write failed");
+}
+
+// A number that is not negative, as an option's value; anything else fails naming it.
+inline double ParseNonNegative(const std::string& text, const std::string& option) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0)) Fail(option + " needs a number that is not negative, not \"" + text + "\"");
+    return v;
 }
 
 struct Command {

@@ -22,6 +22,7 @@
 #include "platform/sjis.h"
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
+#include "tests/media/sprite_pixels.h"
 #include "tests/render/renderer_fixture.h"
 #include "tests/support/movie_frames.h"
 #include "tools/arctool/arc_writer.h"
@@ -92,14 +93,6 @@ protected:
     CPelmorDoc* doc = nullptr;
     std::unique_ptr<CMediaStream> player;
 };
-
-uint32_t Pixel(CSpriteTexture& sprite, int x, int y) {
-    sprite.Lock();
-    uint32_t v;
-    std::memcpy(&v, sprite.GetBits() + sprite.GetPixelOffset(x, y), 4);
-    sprite.Unlock();
-    return v;
-}
 
 std::vector<std::string> MessageTexts() {
     std::vector<std::string> texts;

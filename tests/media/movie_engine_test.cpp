@@ -24,14 +24,6 @@ constexpr uint32_t kNotify = 0x8001;
 constexpr uint32_t kPeriod = 735;  // 1/60 s of output
 const REGPINTYPES kSystemStream{MEDIATYPE_Stream, MEDIASUBTYPE_MPEG1System};
 
-int TakeNotifications() {
-    int n = 0;
-    plat::Message m;
-    while (plat::PeekMessage(&m))
-        if (m.message == kNotify) ++n;
-    return n;
-}
-
 double Rms(const std::vector<int16_t>& samples) {
     double sum = 0;
     for (int16_t s : samples) sum += static_cast<double>(s) * s;
@@ -44,7 +36,7 @@ protected:
         plat::movie::filter_registry::RestoreDefaults();
         plat::audio::manual_mixing::Enable();
         ASSERT_TRUE(plat::audio::OpenDevice(nullptr));
-        TakeNotifications();
+        testing_support::TakeMessages(kNotify);
     }
     void TearDown() override {
         plat::audio::CloseDevice();
@@ -144,7 +136,7 @@ TEST_F(MovieEngineTest, EveryFrameArrivesInOrderWithTheToneAndOneCompletion) {
     EXPECT_EQ(code, EC_COMPLETE);
     EXPECT_EQ(renderer.indexes, testing_support::Sequence(kFrames));
     Mix(graph, 44100);
-    EXPECT_EQ(TakeNotifications(), 1);
+    EXPECT_EQ(testing_support::TakeMessages(kNotify), 1);
     EXPECT_EQ(Rms(Mix(graph, 4410)), 0.0) << "silent after its end";
 }
 

@@ -10,6 +10,7 @@
 #include "media/video_render.h"
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
+#include "tests/media/sprite_pixels.h"
 #include "tests/render/renderer_fixture.h"
 
 namespace {
@@ -44,14 +45,6 @@ AM_MEDIA_TYPE Rgb32(int width, int height) {
     t.bmiHeader.biBitCount = 32;
     t.bmiHeader.biCompression = BI_RGB;
     return t;
-}
-
-uint32_t Pixel(CSpriteTexture& sprite, int x, int y) {
-    sprite.Lock();
-    uint32_t v;
-    std::memcpy(&v, sprite.GetBits() + sprite.GetPixelOffset(x, y), 4);
-    sprite.Unlock();
-    return v;
 }
 
 class VideoRenderTest : public RendererFixture {

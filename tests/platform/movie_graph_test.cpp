@@ -24,20 +24,12 @@ std::vector<uint8_t> Movie(int frames, int width = 64, int height = 48) {
     return testing_support::MakeMovie(frames, width, height);
 }
 
-int TakeNotifications() {
-    int n = 0;
-    plat::Message m;
-    while (plat::PeekMessage(&m))
-        if (m.message == kNotify) ++n;
-    return n;
-}
-
 class MovieGraphTest : public testing::Test {
 protected:
     void SetUp() override {
         movie::filter_registry::RestoreDefaults();
         plat::test_clock::Enable(1000);
-        TakeNotifications();
+        testing_support::TakeMessages(kNotify);
     }
     void TearDown() override {
         plat::test_clock::Disable();
@@ -172,7 +164,7 @@ TEST_F(MovieGraphTest, FramesComeInOrderWhenDueAndPauseHoldsTheClock) {
     ASSERT_EQ(graph.WaitForCompletion(5000, &code), S_OK);
     EXPECT_EQ(code, EC_COMPLETE);
     Advance(graph, 1000);
-    EXPECT_EQ(TakeNotifications(), 1);
+    EXPECT_EQ(testing_support::TakeMessages(kNotify), 1);
 
     // Stopped, it plays again from the start.
     graph.Stop();
@@ -211,6 +203,6 @@ TEST_F(MovieGraphTest, ASourceThatIsNoMovieIsNotRenderedAndAFailingOneEndsWithAn
     EXPECT_EQ(code, EC_ERRORABORT);
     EXPECT_NE(graph.ErrorText(), "");
     EXPECT_LT(renderer.indexes.size(), 60u);
-    EXPECT_EQ(TakeNotifications(), 1);
+    EXPECT_EQ(testing_support::TakeMessages(kNotify), 1);
     EXPECT_EQ(graph.Stop(), S_OK);
 }

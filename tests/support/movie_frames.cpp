@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/window.h"
 #include "tools/movtool/movie_writer.h"
 
 namespace testing_support {
@@ -59,6 +60,14 @@ std::vector<int> Sequence(int n) {
     std::vector<int> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = i;
     return v;
+}
+
+int TakeMessages(uint32_t message) {
+    int n = 0;
+    plat::Message m;
+    while (plat::PeekMessage(&m))
+        if (m.message == message) ++n;
+    return n;
 }
 
 }  // namespace testing_support

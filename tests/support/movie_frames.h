@@ -1,5 +1,6 @@
-// Movies for the tests: made by the movie maker, held in memory as a byte source, and a
-// renderer that keeps which frame each delivered picture shows.
+// Movies for the tests: made by the movie maker, held in memory as a byte source, a
+// renderer that keeps which frame each delivered picture shows, and the graphs' posted
+// notifications.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,8 @@ public:
 
 // 0, 1, ..., n − 1.
 std::vector<int> Sequence(int n);
+
+// Empties the main thread's message queue; answers how many messages of the id it held.
+int TakeMessages(uint32_t message);
 
 }  // namespace testing_support

@@ -23,19 +23,13 @@ const char kUsage[] =
     "usage: movtool write OUT.mpg [--frames N] [--size WxH] [--fps F] [--tone HZ] [--volume V] [--vsd1 L]";
 
 using tool_support::Fail;
+using tool_support::ParseNonNegative;
 
 long ParseWhole(const std::string& text, const std::string& option, long most) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || text[0] == '-' || v > most)
         Fail(option + " needs a whole number up to " + std::to_string(most) + ", not \"" + text + "\"");
-    return v;
-}
-
-double ParseNumber(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= 0)) Fail(option + " needs a number that is not negative, not \"" + text + "\"");
     return v;
 }
 
@@ -61,9 +55,9 @@ int Write(int argc, char** argv) {
         } else if (a == "--fps") {
             spec.fps = static_cast<int>(ParseWhole(value(), a, 60));
         } else if (a == "--tone") {
-            spec.toneHz = ParseNumber(value(), a);
+            spec.toneHz = ParseNonNegative(value(), a);
         } else if (a == "--volume") {
-            spec.toneVolume = ParseNumber(value(), a);
+            spec.toneVolume = ParseNonNegative(value(), a);
             if (spec.toneVolume > 1) Fail("--volume is a fraction of full scale, 0 to 1");
         } else if (a == "--vsd1") {
             vsd1 = true;
