@@ -24,6 +24,14 @@ HRESULT CMediaFile::AttachMemory(std::vector<uint8_t> bytes) {
     return ReadHeader(m_Size);
 }
 
+void CMediaFile::Detach() {
+    CCriticalSectionLock lock(&m_Lock);
+    m_File.Close();
+    m_Memory = {};
+    m_InMemory = false;
+    m_Size = m_Position = m_Base = 0;
+}
+
 int64_t CMediaFile::ReadRaw(void* buffer, size_t bytes, int64_t offset) {
     if (!m_InMemory) return m_File.ReadAt(buffer, bytes, static_cast<uint64_t>(offset));
     if (offset < 0 || offset >= static_cast<int64_t>(m_Memory.size())) return 0;

@@ -23,6 +23,8 @@ public:
     HRESULT Attach(plat::File handle, uint32_t position, uint32_t size);
     // The same over a member held in memory.
     HRESULT AttachMemory(std::vector<uint8_t> bytes);
+    // Closes the handle or frees the bytes; the stream is empty.
+    void Detach();
 
     // The stream's operations; the pointer counts from the stream's first byte.
     HRESULT SetPointer(int64_t position) override;

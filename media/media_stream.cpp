@@ -9,6 +9,7 @@
 #include "app/pelmor_view.h"
 #include "app/str_util.h"
 #include "app/window.h"
+#include "media/wave_manager.h"
 #include "render/sprite_layer.h"
 #include "script/pelmor_doc.h"
 
@@ -123,7 +124,7 @@ HRESULT CMediaStream::BuildGraph() {
         m_Graph->RemoveAllFilters();
         m_Reader.reset();
         m_Renderer.reset();
-        m_File->AttachMemory({});
+        m_File->Detach();
         return hr;
     }
     m_Built = true;
@@ -180,7 +181,11 @@ void CMediaStream::WaitState(FILTER_STATE state) {
 void CMediaStream::Stop() {
     if (m_Renderer) m_Renderer->AddFlags(CVideoRender::FLAG_ARMED);
     SetMovieStatus(false);
-    // The first H-SE channel, which the sound cues play on, stops with the cue lists.
+    // The sound cues play on the first H-SE channel: it stops with the movie.
+    if (CPelmorDoc* doc = FindDocument()) {
+        auto& channels = doc->GetSoundChannels(CPelmorDoc::kHEffectChannels);
+        if (channels.size() >= 2 && channels[0]) channels[0]->Stop(true);
+    }
     m_Name.clear();
     m_ListIndex = -1;
     StopGraph();
@@ -205,7 +210,7 @@ void CMediaStream::ReleaseGraph() {
     m_Renderer.reset();
     m_Reader.reset();
     // The member's handle or bytes go with the graph.
-    m_File->AttachMemory({});
+    m_File->Detach();
     m_Built = false;
 }
 

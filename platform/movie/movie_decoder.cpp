@@ -1,6 +1,7 @@
 #include "platform/movie/movie_decoder.h"
 
 #include <deque>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -376,6 +377,10 @@ MovieDecoder::~MovieDecoder() = default;
 
 HRESULT MovieDecoder::Open(IByteStream* source, const REGPINTYPES& sourceType, IVideoRenderer* renderer,
                            bool wantAudio) {
+    // FFmpeg's notes below errors (stream details, compliance advice) say nothing to a
+    // player or a maintainer.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     impl_ = std::make_unique<Impl>();
     Impl& m = *impl_;
     m.source = source;
