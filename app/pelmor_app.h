@@ -22,6 +22,9 @@ public:
     bool PumpMessages() override;
 
     CAppTask* GetTaskList() { return m_TaskList; }
+    // Tests that run no start-up give a list of their own (not owned; null to take it
+    // back before it goes).
+    void SetTaskList(CAppTask* list) { m_TaskList = list; }
 
     // Deletes the singletons that exist, in the order exit deletes them: the document,
     // the main window, the input devices and the Direct3D application.

@@ -1,11 +1,10 @@
 // Stand-alone transitions of a sprite layer: one command built here and played to its
-// end by the animation engine before the call returns.
-#include <atomic>
-
+// end by the animation engine before the call returns (skip, Ctrl and Shift end it at
+// once in its end state).
+#include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 
 namespace {
-std::atomic<SpriteAnimePlayer> g_Player{nullptr};
 
 ANIME_COMMAND OneCommand(uint32_t flags, int frames) {
     ANIME_COMMAND command;
@@ -16,27 +15,10 @@ ANIME_COMMAND OneCommand(uint32_t flags, int frames) {
 
 }  // namespace
 
-void SetSpriteAnimePlayer(SpriteAnimePlayer player) { g_Player = player; }
-SpriteAnimePlayer GetSpriteAnimePlayer() { return g_Player; }
-
 void CSpriteLayer::PlayAlone(const ANIME_COMMAND& command) {
-    {
-        CCriticalSectionLock lock(&m_Lock);
-        ClearAnime();
-        AddAnimeCommand(command);
-    }
-    if (SpriteAnimePlayer player = g_Player) {
-        player(this);
-        return;
-    }
-    // No engine to play it: the command starts and ends at once.
-    CCriticalSectionLock lock(&m_Lock);
-    if (command.Flags & ANIME_ALPHA) CSprite::SetAlpha(command.AlphaFrom);
-    if (command.Flags & ANIME_RULE) StartRuleFade(command);
-    OnCommandBegin(command.Flags, command.StepCount);
-    if (command.Flags & ANIME_ALPHA) CSprite::SetAlpha(command.AlphaTo);
-    OnCommandEnd(command.Flags);
     ClearAnime();
+    AddAnimeCommand(command);
+    PlaySpriteAndWait(this);
 }
 
 void CSpriteLayer::FadeOut(int frames) {

@@ -13,24 +13,34 @@ CSpriteTexture* CPelmorDoc::FindSpriteLayer(int32_t number) {
     return it == m_SpriteLayers.end() ? nullptr : it->second.get();
 }
 
+void CPelmorDoc::DetachFromAnimes(CSprite* sprite) {
+    // Each removal takes the task-list lock: once it is done the task thread no longer
+    // steps the sprite, which may then be deleted.
+    for (auto& entry : m_Animes) entry.second->RemoveSprite(sprite);
+}
+
 // The map changes under RenderLock: a movie's streaming thread looks up sprite layer 0
-// under it for every frame.
+// under it for every frame. The animations let go of a sprite before that, as the
+// task-list lock comes before RenderLock.
 void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteTexture* sprite) {
-    bool registered;
+    CSpriteTexture* old = FindSpriteLayer(number);
+    if (old == sprite && m_SpriteLayers.count(number)) return;
+    const bool registered = old != nullptr;
+    if (registered) DetachFromAnimes(old);
     {
         CCriticalSectionLock lock(&RenderLock);
-        std::unique_ptr<CSpriteTexture>& slot = m_SpriteLayers[number];
-        if (slot.get() == sprite) return;
-        registered = slot != nullptr;
-        slot.reset(sprite);
+        m_SpriteLayers[number].reset(sprite);
     }
     if (registered)
         ShowScriptError(FormatString("既に%u番のスプライトレイヤーは登録されています。", static_cast<unsigned>(number)));
 }
 
 void CPelmorDoc::RemoveSpriteLayer(int32_t number) {
+    auto it = m_SpriteLayers.find(number);
+    if (it == m_SpriteLayers.end()) return;
+    DetachFromAnimes(it->second.get());
     CCriticalSectionLock lock(&RenderLock);
-    m_SpriteLayers.erase(number);
+    m_SpriteLayers.erase(it);
 }
 
 int32_t CPelmorDoc::NewAnimeId() {

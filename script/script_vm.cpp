@@ -5,10 +5,15 @@
 
 #include "app/exceptions.h"
 #include "app/str_util.h"
+#include "script/already_read_bits.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
 #include "script/func_movie.h"
+#include "script/func_music.h"
+#include "script/func_onemes.h"
 #include "script/func_save.h"
+#include "script/func_select.h"
+#include "script/func_voice.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -29,12 +34,14 @@ CScriptVM::~CScriptVM() { Reset(); }
 void CScriptVM::Create() {
     m_History.reset(new (std::nothrow) CHistoryBuffer);
     if (!m_History) throw CExecException("履歴バッファの作成に失敗しました");
-    // The already-read record and the game-function family join the machine with
-    // their command families.
+    m_AlreadyRead.reset(new (std::nothrow) CAlreadyReadBits);
+    if (!m_AlreadyRead) throw CExecException("既読バッファの作成に失敗しました");
+    // The game-function family joins the machine with its command set.
 }
 
 void CScriptVM::Reset() {
     m_History.reset();
+    m_AlreadyRead.reset();
     m_Functions.clear();
     m_Options.clear();
     m_Stack.clear();
@@ -148,8 +155,33 @@ void CScriptVM::CallScriptFunction(int32_t id) {
 
 void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
     switch (id) {
+        case 1: {
+            CFuncSelect family;
+            family.Execute(&script);
+            return;
+        }
         case 14: {
             CFuncFlag family;
+            family.Execute(&script);
+            return;
+        }
+        case 15: {
+            CFuncMusic family;
+            family.Execute(&script);
+            return;
+        }
+        case 16: {
+            CFuncEffect family;
+            family.Execute(&script);
+            return;
+        }
+        case 17: {
+            CFuncHEffect family;
+            family.Execute(&script);
+            return;
+        }
+        case 18: {
+            CFuncVoice family;
             family.Execute(&script);
             return;
         }
@@ -163,29 +195,28 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 24: {
+            CFuncOneMes family;
+            family.Execute(&script);
+            return;
+        }
         case 27: {
             CFuncSave family;
             family.Execute(&script);
             return;
         }
-        // The other registered families (1-3, 10-13, 15-21, 24-26, 28) and the machine's own
-        // game-function family (29) join with their command sets; until then a call of
+        // The other registered families (2, 3, 10-13, 19-21, 25, 26, 28) and the machine's
+        // own game-function family (29) join with their command sets; until then a call of
         // one leaves its arguments on the stack.
-        case 1:
         case 2:
         case 3:
         case 10:
         case 11:
         case 12:
         case 13:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
         case 19:
         case 20:
         case 21:
-        case 24:
         case 25:
         case 26:
         case 28:

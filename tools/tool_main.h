@@ -3,11 +3,15 @@
 // standard output is checked to have arrived.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "platform/file.h"
 
 namespace tool_support {
 
@@ -19,6 +23,20 @@ struct Failure {
 
 inline void WriteStandardOutput(const void* data, size_t size) {
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) Fail("standard output: write failed");
+}
+
+// The whole file, or a failure naming it.
+inline std::vector<uint8_t> ReadInputFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (!plat::ReadWholeFile(path, bytes, &error)) Fail(path + ": cannot read: " + plat::ErrorText(error));
+    return bytes;
+}
+
+inline void WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    int error = 0;
+    if (!plat::WriteWholeFile(path, bytes.data(), bytes.size(), &error))
+        Fail(path + ": cannot write: " + plat::ErrorText(error));
 }
 
 // A number that is not negative, as an option's value; anything else fails naming it.

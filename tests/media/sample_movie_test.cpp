@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -80,7 +81,7 @@ protected:
             std::vector<int16_t> period(735 * 2);
             while (!stop) {
                 plat::audio::manual_mixing::Mix(period.data(), 735);
-                {
+                if (measuring) {
                     std::lock_guard<std::mutex> lock(mixLock);
                     for (int16_t s : period) energy += static_cast<double>(s) * s, ++samples;
                 }
@@ -102,6 +103,7 @@ protected:
     bool started = false;
     std::thread mixer;
     std::atomic<bool> stop{false};
+    std::atomic<bool> measuring{false};  // the mix counts only while the movie plays
     std::mutex mixLock;
     double energy = 0;
     size_t samples = 0;
@@ -122,11 +124,14 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
     plat::gfx::frame_sink::Take();
     StartMixing();
 
+    // The script first plays its music and chime; the mixer keeps them going.
     bool started = false, ended = false, stopped = false;
     auto& byteFlags = doc->GetFlagStore()->byteFlags;
-    for (int step = 0; step < 200 && !stopped; ++step) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!stopped && std::chrono::steady_clock::now() < deadline) {
         ASSERT_EQ(doc->Step(), 1) << "the game ended early";
         const bool bit = doc->TestSystemFlag(STATUS_MOVIE_PLAYING);
+        measuring = bit && player->IsPlaying();
         if (bit && player->IsPlaying() && !started) {
             started = true;
             // The family's pause and resume, between the play and the wait.

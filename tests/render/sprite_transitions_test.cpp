@@ -207,7 +207,8 @@ TEST(Scroll, MovesRowsWithWrapAround) {
     }
 }
 
-TEST(StandAloneFade, EndsInTheEndStateWithoutAnEngineAndHandsTheCommandToOne) {
+// Without a task list nothing would step the fade: it ends at once in its end state.
+TEST(StandAloneFade, EndsInTheEndStateWithoutATaskList) {
     CSpriteLayer s;
     s.Create(0, 0, 4, 4, -1);
     s.FadeOut(30);  // hidden: nothing
@@ -222,25 +223,5 @@ TEST(StandAloneFade, EndsInTheEndStateWithoutAnEngineAndHandsTheCommandToOne) {
     s.FadeOut(30);
     EXPECT_EQ(s.IsVisible(), 0);
     EXPECT_EQ(s.GetAlpha(), 0);
-
-    static std::vector<ANIME_COMMAND> played;
-    played.clear();
-    SetSpriteAnimePlayer([](CSprite* sprite) {
-        played.push_back(sprite->GetCommands().front());
-        sprite->ClearAnime();
-    });
-    s.RuleFadeIn(-1, 12, 45);
-    s.FadeOut(0);
-    SetSpriteAnimePlayer(nullptr);
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].Flags, static_cast<uint32_t>(ANIME_RULE));
-    EXPECT_EQ(played[0].RuleNumber, 12);
-    EXPECT_EQ(played[0].RuleIn, 1);
-    EXPECT_EQ(played[0].HardEdge, 0);
-    EXPECT_EQ(played[0].StepCount, 45);
-    EXPECT_EQ(played[1].Flags, static_cast<uint32_t>(ANIME_ALPHA));
-    EXPECT_EQ(played[1].StepCount, 1);  // below 1 becomes 1
-    EXPECT_EQ(played[1].AlphaFrom, 255);
-    EXPECT_EQ(played[1].AlphaTo, 0);
-    EXPECT_EQ(s.IsVisible(), 0);
+    EXPECT_EQ(s.GetAnimeCount(), 0);
 }

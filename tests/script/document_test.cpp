@@ -18,52 +18,13 @@
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
+#include "script/choice_history.h"
 #include "script/keyed_value_store.h"
+#include "tests/script/document_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tools/arctool/arc_writer.h"
 
-class DocumentTest : public ScriptFixture {
-protected:
-    void SetUp() override {
-        ScriptFixture::SetUp();
-        ReleaseDocument();
-        doc = nullptr;
-        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
-                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><MovieArchive><File>" + dir.WindowsPath() +
-                                      "movie.arc</File></MovieArchive></GameFile>\n");
-        g_App.InitPaths();
-        std::vector<uint8_t> archive;
-        ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, archive, nullptr));
-        dir.Write("data.arc", archive);
-        dir.Write("movie.arc", archive);
-        std::string error;
-        ASSERT_TRUE(plat::InitVideo(&error)) << error;
-        CPelmorView* view = GetView();
-        view->Create();
-        ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
-        GetInput()->Create(view->GetHandle());
-    }
-    void TearDown() override {
-        CPelmorApp::DeleteSingletons();
-        plat::QuitVideo();
-        ScriptFixture::TearDown();
-    }
-
-    // Starts the game with this start-up script (and the other scripts of the archive).
-    void StartGame(const std::string& start, std::map<std::string, std::string> others = {}) {
-        others["START.MES"] = start;
-        PackScripts(others);
-        doc = GetDocument();
-        doc->Init();
-    }
-    // Steps until the game ends; the steps taken, or -1 when it still runs.
-    int StepToEnd(int maxSteps = 10000) {
-        for (int i = 1; i <= maxSteps; ++i)
-            if (doc->Step() == 0) return i;
-        return -1;
-    }
-};
+class DocumentTest : public DocumentFixture {};
 
 TEST_F(DocumentTest, InitBuildsTheGameState) {
     StartGame("end\n");
@@ -77,6 +38,9 @@ TEST_F(DocumentTest, InitBuildsTheGameState) {
     ASSERT_NE(doc->GetCurrentStore(), nullptr);
     EXPECT_TRUE(doc->GetCurrentStore()->GetRecords().empty());
     ASSERT_NE(doc->GetSavePointStore(), nullptr);
+    ASSERT_NE(doc->GetChoiceHistory(), nullptr);
+    EXPECT_EQ(doc->GetChoiceHistory()->GetRecordCount(), 0u);
+    EXPECT_EQ(doc->GetChoiceHistory()->GetCurrentIndex(), -1);
     ASSERT_NE(doc->GetAppEvent(), nullptr);
     EXPECT_TRUE(doc->GetAppEvent()->Exists());
     EXPECT_EQ(doc->GetUpdateArchive(), nullptr);  // the game has none

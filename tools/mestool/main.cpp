@@ -19,23 +19,17 @@ const char kUsage[] = "usage: mestool asm IN.txt OUT.mes | dis IN.mes";
 
 using tool_support::Failure;
 
-std::vector<uint8_t> ReadInput(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    int error = 0;
-    if (!plat::ReadWholeFile(path, bytes, &error)) throw Failure{path + ": cannot read: " + plat::ErrorText(error)};
-    return bytes;
-}
+using tool_support::ReadInputFile;
+using tool_support::WriteOutputFile;
 
 int Asm(int argc, char** argv) {
     if (argc != 4) throw Failure{std::string("asm needs a source and an output file (") + kUsage + ")"};
     std::string in = argv[2], out = argv[3];
-    std::vector<uint8_t> bytes = ReadInput(in);
+    std::vector<uint8_t> bytes = ReadInputFile(in);
     std::vector<uint8_t> script;
     std::string error;
     if (!mestool::Assemble(std::string(bytes.begin(), bytes.end()), script, &error)) throw Failure{in + ":" + error};
-    int writeError = 0;
-    if (!plat::WriteWholeFile(out, script.data(), script.size(), &writeError))
-        throw Failure{out + ": cannot write: " + plat::ErrorText(writeError)};
+    WriteOutputFile(out, script);
     return 0;
 }
 
@@ -43,7 +37,7 @@ int Dis(int argc, char** argv) {
     if (argc != 3) throw Failure{std::string("dis needs one script (") + kUsage + ")"};
     std::string in = argv[2];
     std::string source, error;
-    if (!mestool::Disassemble(ReadInput(in), source, &error)) throw Failure{in + ": " + error};
+    if (!mestool::Disassemble(ReadInputFile(in), source, &error)) throw Failure{in + ": " + error};
     tool_support::WriteStandardOutput(source.data(), source.size());
     return 0;
 }
