@@ -76,7 +76,9 @@ protected:
     std::vector<int16_t> Period() {
         std::vector<int16_t> out(kPeriod * 2);
         plat::audio::manual_mixing::Mix(out.data(), kPeriod);
-        if (plat::movie::FilterGraph* graph = player->GetMediaControl()) EXPECT_TRUE(graph->WaitSettled(10000));
+        if (plat::movie::FilterGraph* graph = player->GetMediaControl()) {
+            EXPECT_TRUE(graph->WaitSettled(10000));
+        }
         Pump();
         return out;
     }
