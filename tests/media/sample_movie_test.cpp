@@ -4,74 +4,39 @@
 // clears the movie's status bit and the story goes on.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
-#include "app/input.h"
-#include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
 #include "media/media_stream.h"
 #include "media/movie_pair.h"
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
-#include "platform/window.h"
-#include "render/direct3d_app.h"
 #include "render/sprite_texture.h"
 #include "script/func_movie.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/sample_game_fixture.h"
 #include "tools/movtool/movie_writer.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class SampleMovieTest : public testing::Test {
+class SampleMovieTest : public SampleGameFixture {
 protected:
     void SetUp() override {
-        const char* binary = std::getenv("VESS_BINARY_DIR");
-        fs::path game = fs::path(binary ? binary : "") / "game";
-        if (!fs::exists(game / "movie.arc")) GTEST_SKIP() << "the sample game is not built";
-        // A copy of the game's data, and the game folder as the working folder, as the
-        // program runs.
-        fs::copy_file(game / "FileInfo.xml", fs::path(dir.Path()) / "FileInfo.xml");
-        for (const auto& entry : fs::directory_iterator(game))
-            if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), fs::path(dir.Path()) / entry.path().filename());
-        dir.Write("savedata/keep", "");
-        oldFolder = fs::current_path();
-        fs::current_path(dir.Path());
-        plat::message_box_recorder::Take();
-        g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
-        g_App.InitPaths();
-        plat::audio::manual_mixing::Enable();
-        std::string error;
-        ASSERT_TRUE(plat::InitVideo(&error)) << error;
+        SampleGameFixture::SetUp();
+        if (!started) return;
         plat::gfx::frame_sink::Enable();
-        CPelmorView* view = GetView();
-        view->Create();
-        ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
-        GetInput()->Create(view->GetHandle());
-        view->Show(SW_SHOW);
-        started = true;
+        FindView()->Show(SW_SHOW);
     }
     void TearDown() override {
-        if (!started) return;
         StopMixing();
-        CPelmorApp::DeleteSingletons();
         plat::gfx::frame_sink::Disable();
-        plat::QuitVideo();
-        plat::audio::manual_mixing::Disable();
-        fs::current_path(oldFolder);
-        plat::message_box_recorder::Take();
+        SampleGameFixture::TearDown();
     }
 
     // The sound device mixed by hand on a thread of its own, a period every millisecond,
@@ -98,9 +63,6 @@ protected:
         return samples ? std::sqrt(energy / static_cast<double>(samples)) : 0;
     }
 
-    testing_support::TempDir dir;
-    fs::path oldFolder;
-    bool started = false;
     std::thread mixer;
     std::atomic<bool> stop{false};
     std::atomic<bool> measuring{false};  // the mix counts only while the movie plays
@@ -125,15 +87,15 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
     StartMixing();
 
     // The script first plays its music and chime; the mixer keeps them going.
-    bool started = false, ended = false, stopped = false;
+    bool began = false, ended = false, stopped = false;
     auto& byteFlags = doc->GetFlagStore()->byteFlags;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!stopped && std::chrono::steady_clock::now() < deadline) {
         ASSERT_EQ(doc->Step(), 1) << "the game ended early";
         const bool bit = doc->TestSystemFlag(STATUS_MOVIE_PLAYING);
         measuring = bit && player->IsPlaying();
-        if (bit && player->IsPlaying() && !started) {
-            started = true;
+        if (bit && player->IsPlaying() && !began) {
+            began = true;
             // The family's pause and resume, between the play and the wait.
             FILTER_STATE state;
             doc->GetScriptVM()->Push(SCRIPT_VALUE::Integer(4));
@@ -147,13 +109,13 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
             EXPECT_EQ(state, State_Running);
             EXPECT_TRUE(doc->TestSystemFlag(STATUS_MOVIE_PLAYING));
         }
-        if (started && bit && !player->IsPlaying()) ended = true;  // after the wait, before the stop
+        if (began && bit && !player->IsPlaying()) ended = true;  // after the wait, before the stop
         if (byteFlags.size() > 101 && byteFlags[101] == 1) {
             stopped = true;
             EXPECT_FALSE(bit) << "the stop clears the movie's status bit";
         }
     }
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(began);
     EXPECT_TRUE(ended) << "playing becomes 0 at the movie's end";
     EXPECT_TRUE(stopped) << "the story goes on";
     EXPECT_EQ(byteFlags[100], 0) << "the wait ran to the end";
