@@ -1,6 +1,7 @@
 // A running game over the renderer: a game folder whose script, data and layer archives
-// the test fills (packed with the archive tool's library), the main window with its input
-// devices, and the document started with a start-up script that only ends.
+// the test fills (packed with the archive tool's library) beside an empty movie archive,
+// the main window with its input devices, and the document started with a start-up
+// script that only ends.
 //
 // Without a task list every play ends at once in its end state; tests that watch the
 // frames of a play use the task list, stepped by hand or by a driver thread that stands
@@ -43,13 +44,15 @@ protected:
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
                                       "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive></GameFile>\n");
+                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
+                                      "movie.arc</File></MovieArchive></GameFile>\n");
         g_App.InitPaths();
         std::vector<uint8_t> start;
         std::string error;
         ASSERT_TRUE(mestool::Assemble("end\n", start, &error)) << error;
         Pack("script.arc", {{"START.MES", start}});
         Pack("data.arc", data);
+        Pack("movie.arc", {});
         // The pictures are compressed already.
         Pack("layer.arc", layers, arctool::Packing::Raw);
         ASSERT_TRUE(Start());
