@@ -36,6 +36,14 @@ SCRIPT_VALUE ValueFlagOf(const FLAG_SET& flags, size_t i) {
     return i < flags.valueFlags.size() ? flags.valueFlags[i] : SCRIPT_VALUE::Integer(0);
 }
 
+// A deleted record: not used, its comment emptied; its date stays.
+void EmptyRecord(CSaveSlotTable& table, unsigned slot) {
+    SAVE_SLOT_HEADER record = table.Get(slot);
+    record.used = 0;
+    record.SetComment("");
+    table.Set(slot, record);
+}
+
 }  // namespace
 
 CSaveSlotTable GetSlotTable(FLAG_SET& flags) { return CSaveSlotTable(flags.tempBytes); }
@@ -114,18 +122,10 @@ bool ISaveLoad::DeleteSlot(unsigned slot) {
     if (slot == table.GetContinueSlot()) SetValueFlag(kContinueExistsFlag, 0);
     if (slot == table.GetLastManualSlot()) table.SetLastManualSlot(0);
     if (slot == kFirstQuickSlot) SetValueFlag(kQuickSaveExistsFlag, 0);
-    SAVE_SLOT_HEADER record = table.Get(slot);
-    record.used = 0;
-    record.SetComment("");
-    table.Set(slot, record);
+    EmptyRecord(table, slot);
     if (!table.AnyUsed(0, kSceneSkipSlot)) SetValueFlag(kSaveExistsFlag, 0);
     if (!table.AnyUsed(kFirstQuickSlot, kFirstAutoSlot)) SetValueFlag(kQuickSaveExistsFlag, 0);
-    std::vector<uint8_t> bytes;
-    if (!BuildSystemFile(bytes, false) || !WriteSaveFile(GetFlagFileName(0), bytes)) {
-        RestoreFromSystemFile();
-        return false;
-    }
-    return true;
+    return StoreSystemFile();
 }
 
 bool ISaveLoad::DeleteAll() {
@@ -133,19 +133,16 @@ bool ISaveLoad::DeleteAll() {
     if (!ConfirmedToGoAhead(save_load_confirm::kDeleteAll, save_load_confirm::kZOrder)) return false;
     CSaveSlotTable table = GetSlotTable(*m_Document->GetFlagStore());
     table.SetLastManualSlot(0);
-    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
-        SAVE_SLOT_HEADER record = table.Get(slot);
-        record.used = 0;
-        record.SetComment("");
-        table.Set(slot, record);
-    }
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) EmptyRecord(table, slot);
     for (size_t i : kModelFlags) SetValueFlag(i, 0);
+    return StoreSystemFile();
+}
+
+bool ISaveLoad::StoreSystemFile() {
     std::vector<uint8_t> bytes;
-    if (!BuildSystemFile(bytes, false) || !WriteSaveFile(GetFlagFileName(0), bytes)) {
-        RestoreFromSystemFile();
-        return false;
-    }
-    return true;
+    if (BuildSystemFile(bytes, false) && WriteSaveFile(GetFlagFileName(0), bytes)) return true;
+    RestoreFromSystemFile();
+    return false;
 }
 
 CDIBDC& ISaveLoad::GetThumbnail() {

@@ -84,6 +84,9 @@ protected:
     bool BuildSystemFile(std::vector<uint8_t>& bytes, bool mergeGlobalFlags);
     // After a save or delete that failed: the table and the flags back from file 0.
     void RestoreFromSystemFile() { ReadSlotTable(true); }
+    // Writes the table and the flags into file 0 (one atomic write); on failure they
+    // are read back from it, and the answer is false.
+    bool StoreSystemFile();
 };
 
 // What every slot operation shares: the table of the flag store's system data.

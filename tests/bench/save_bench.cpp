@@ -3,7 +3,8 @@
 // synced, and the thumbnail shrunk from a 1280 × 720 capture. The flags are sized as the
 // sample game sizes them and the stores hold a few dozen records. Measured in the
 // system's temporary folder (a disk, where the syncs cost what they cost) and in
-// /dev/shm (memory, which leaves the work of the program itself).
+// /dev/shm (memory, which leaves the work of the program itself); and the thumbnail's
+// area-average shrink alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "render/dib.h"
+#include "render/layer_stretch.h"
 #include "screens/save_dialog.h"
 #include "script/choice_history.h"
 #include "script/keyed_value_store.h"
@@ -66,6 +68,19 @@ void QuickSave(benchmark::State& state, const char* folder) {
     std::filesystem::remove_all(game);
 }
 
+// The thumbnail alone: 1280 × 720 shrunk to 190 × 106.
+void BM_ThumbnailShrink(benchmark::State& state) {
+    CDIB capture;
+    capture.Create(1280, 720);
+    capture.FillRect(0, 0, 1280, 720, 0xFF336699, 1);
+    CDIB thumbnail;
+    thumbnail.Create(190, 106);
+    for (auto _ : state) {
+        StretchHalftone(&thumbnail, 0, 0, 190, 106, &capture, 0, 0, 1280, 720);
+        benchmark::DoNotOptimize(thumbnail.GetBits());
+    }
+}
+
 void BM_QuickSaveOnDisk(benchmark::State& state) {
     const char* tmp = std::getenv("TMPDIR");
     QuickSave(state, tmp && *tmp ? tmp : "/tmp");
@@ -74,5 +89,6 @@ void BM_QuickSaveInMemory(benchmark::State& state) { QuickSave(state, "/dev/shm"
 
 }  // namespace
 
+BENCHMARK(BM_ThumbnailShrink)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickSaveOnDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickSaveInMemory)->Unit(benchmark::kMillisecond);
