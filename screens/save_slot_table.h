@@ -61,7 +61,9 @@ struct SAVE_SLOT_HEADER {
 std::string CutShiftJis(const std::string& text, size_t limit);
 
 // The table over the system data. The caller makes sure the system data holds the whole
-// table (kTableSize bytes); slots outside 0-120 read as empty and are never written.
+// table (kTableSize bytes); slots outside 0-120 read as empty and are never written. The
+// two words hold whatever the file gave: a slot they name is one only below
+// kSavedSlotEnd, which their users check.
 class CSaveSlotTable {
 public:
     explicit CSaveSlotTable(std::vector<uint8_t>& systemData) : m_Data(systemData) {}

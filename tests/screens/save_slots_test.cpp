@@ -318,3 +318,36 @@ TEST_F(SaveSlotsTest, ASaveThatFailsChangesNothingOnDisk) {
     EXPECT_EQ(shown[0].find("ファイル名の変更に失敗しました\nold:"), 0u) << shown[0];
     EXPECT_EQ(CounterOfFile(101), 4);
 }
+
+TEST_F(SaveSlotsTest, TheSystemFileIsGrownToHoldTheTableAndADamagedOneRefusesSaves) {
+    // Written by a script before it sized the flags: too short for the table.
+    FLAG_SET system;
+    system.tempBytes.assign(10, 7);
+    system.valueFlags.resize(3);
+    std::vector<uint8_t> bytes;
+    system.Write(bytes);
+    dir.Write("savedata/FLAG000", bytes);
+    ASSERT_TRUE(Save(1, [&] { return saves().WriteSlot(1); }));
+    FLAG_SET file0 = ReadFlagFile(0);
+    ASSERT_EQ(file0.tempBytes.size(), kTableSize);
+    EXPECT_TRUE(CSaveSlotTable(file0.tempBytes).IsUsed(1));
+    EXPECT_EQ(file0.valueFlags.size(), kQuickSaveExistsFlag + 1);
+    EXPECT_EQ(file0.valueFlags[kSaveExistsFlag].value, 1);
+
+    // A damaged one: its table is unknown, so nothing is saved or deleted over it.
+    const std::string good = SaveFile("FLAG000");
+    dir.Write("savedata/FLAG000", good.substr(0, good.size() - 3));
+    const auto folder = SaveFolder();
+    const std::vector<std::function<bool()>> operations = {
+        [&] { return saves().WriteSlot(2); }, [&] { return saves().QuickSave(1); },
+        [&] { return saves().AutoSave(); },   [&] { return saves().DeleteSlot(1); },
+        [&] { return saves().DeleteAll(); },
+    };
+    for (const auto& operation : operations) {
+        EXPECT_FALSE(operation());
+        const std::vector<std::string> shown = Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("FLAG000 は壊れているため読み込めません"), std::string::npos) << shown[0];
+    }
+    EXPECT_EQ(SaveFolder(), folder);
+}
