@@ -93,8 +93,10 @@ int CPelmorApp::InitSteps() {
     // Text entry stays off until a field asks for it.
     plat::ImeEnable(false);
 
-    m_StopEvent.Create(true, false);
-    m_TaskThreadRunning = m_TaskThread.Start([this] { return TaskThread(); });
+    if (m_TaskThreadEnabled) {
+        m_StopEvent.Create(true, false);
+        m_TaskThreadRunning = m_TaskThread.Start([this] { return TaskThread(); });
+    }
     return 1;
 }
 

@@ -25,6 +25,9 @@ public:
     // Tests that run no start-up give a list of their own (not owned; null to take it
     // back before it goes).
     void SetTaskList(CAppTask* list) { m_TaskList = list; }
+    // Tests that drive the clock by hand run the task list themselves, in step with the
+    // clock; with this off, start-up starts no task thread.
+    void SetTaskThreadEnabled(bool enabled) { m_TaskThreadEnabled = enabled; }
 
     // Deletes the singletons that exist, in the order exit deletes them: the document,
     // the main window, the input devices and the Direct3D application.
@@ -54,6 +57,7 @@ private:
     CEvent m_StopEvent;
     plat::Thread m_TaskThread;
     bool m_TaskThreadRunning = false;
+    bool m_TaskThreadEnabled = true;
     CAppTask* m_TaskList = nullptr;
     bool m_Locked = false;
     bool m_ScreenSaverDisabled = false;

@@ -7,6 +7,7 @@ namespace plat {
 namespace {
 std::atomic<bool> g_testClock{false};
 std::atomic<uint32_t> g_testNow{0};
+std::atomic<test_clock::SleepHook> g_sleepHook{nullptr};
 }  // namespace
 
 uint32_t TickCount() {
@@ -33,6 +34,8 @@ void Disable() { g_testClock.store(false, std::memory_order_release); }
 void Advance(uint32_t ms) { g_testNow.fetch_add(ms); }
 void Set(uint32_t ms) { g_testNow.store(ms); }
 bool Enabled() { return g_testClock.load(); }
+void SetSleepHook(SleepHook hook) { g_sleepHook.store(hook); }
+SleepHook GetSleepHook() { return g_sleepHook.load(); }
 }  // namespace test_clock
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 
+#include "platform/clock.h"
+
 namespace plat {
 namespace {
 
@@ -93,6 +95,10 @@ unsigned Thread::Join() {
 }
 
 void Sleep(uint32_t ms) {
+    if (test_clock::SleepHook hook = test_clock::GetSleepHook(); hook && IsMainThread()) {
+        hook(ms);
+        return;
+    }
     if (ms == 0) {
         std::this_thread::yield();
         return;

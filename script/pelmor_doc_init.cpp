@@ -7,6 +7,7 @@
 #include "app/archive_manager.h"
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
+#include "app/game_system_getter.h"
 #include "app/pelmor_app.h"
 #include "media/direct_sound.h"
 #include "media/wave_manager.h"
@@ -36,7 +37,9 @@ CPelmorDoc::CPelmorDoc() = default;
 
 CPelmorDoc::~CPelmorDoc() {
     if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
-    // The movie pair's players and the system hub go first, with their subsystems.
+    // The system hub goes first, with the screen parts that use everything below; the
+    // movie pair's players go with it, with their subsystem.
+    DeleteGameSystem();
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();
@@ -91,7 +94,7 @@ void CPelmorDoc::Init() {
     SetSystemInt(SV_NUMBER_FORMAT, kInitialNumberFormat);
     OpenDataArchive();
     CreateScriptVM();
-    // 15. The system hub comes here, with the system screens.
+    CreateGameSystem();
     SetScript(LoadScript(GetStartScriptName()));
 }
 

@@ -7,7 +7,7 @@
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
 
-CSpriteTexture* CPelmorDoc::FindSpriteLayer(int32_t number) {
+CSpriteLayer* CPelmorDoc::FindSpriteLayer(int32_t number) {
     auto it = m_SpriteLayers.find(number);
     return it == m_SpriteLayers.end() ? nullptr : it->second.get();
 }
@@ -18,8 +18,8 @@ void CPelmorDoc::DetachFromAnimes(CSprite* sprite) {
     for (auto& entry : m_Animes) entry.second->RemoveSprite(sprite);
 }
 
-void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteTexture* sprite) {
-    std::unique_ptr<CSpriteTexture>& slot = m_SpriteLayers[number];
+void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteLayer* sprite) {
+    std::unique_ptr<CSpriteLayer>& slot = m_SpriteLayers[number];
     if (slot.get() == sprite) return;
     const bool registered = slot != nullptr;
     if (registered) DetachFromAnimes(slot.get());

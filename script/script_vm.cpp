@@ -7,7 +7,11 @@
 #include "app/str_util.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
+#include "script/func_font.h"
+#include "script/func_mes_wnd.h"
 #include "script/func_save.h"
+#include "script/func_sprite.h"
+#include "script/func_ui.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -147,8 +151,23 @@ void CScriptVM::CallScriptFunction(int32_t id) {
 
 void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
     switch (id) {
+        case 2: {
+            CFuncMesWnd family;
+            family.Execute(&script);
+            return;
+        }
+        case 10: {
+            CFuncFont family;
+            family.Execute(&script);
+            return;
+        }
         case 14: {
             CFuncFlag family;
+            family.Execute(&script);
+            return;
+        }
+        case 19: {
+            CFuncSprite family;
             family.Execute(&script);
             return;
         }
@@ -157,18 +176,21 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 26: {
+            CFuncUI family;
+            family.Execute(&script);
+            return;
+        }
         case 27: {
             CFuncSave family;
             family.Execute(&script);
             return;
         }
-        // The other registered families (1-3, 10-13, 15-21, 23-26, 28) and the machine's own
-        // game-function family (29) join with their command sets; until then a call of
-        // one leaves its arguments on the stack.
+        // The other registered families (1, 3, 11-13, 15-18, 20, 21, 23-25, 28) and the
+        // machine's own game-function family (29) join with their command sets; until then
+        // a call of one leaves its arguments on the stack.
         case 1:
-        case 2:
         case 3:
-        case 10:
         case 11:
         case 12:
         case 13:
@@ -176,13 +198,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 16:
         case 17:
         case 18:
-        case 19:
         case 20:
         case 21:
         case 23:
         case 24:
         case 25:
-        case 26:
         case 28:
         case 29:
             return;
