@@ -15,6 +15,8 @@ class CCriticalSection : public ICriticalSection {
 public:
     void Lock() override { m_Section.Lock(); }
     void Unlock() override { m_Section.Unlock(); }
+    // Locks only when no other thread holds it; true when locked.
+    bool TryLock() { return m_Section.TryLock(); }
 
 private:
     plat::CriticalSection m_Section;

@@ -107,6 +107,13 @@ unsigned CPelmorApp::TaskThread() {
     return 0;
 }
 
+void CPelmorApp::StopTaskThread() {
+    if (!m_TaskThreadRunning) return;
+    m_StopEvent.Handle()->Set();
+    m_TaskThread.Join();
+    m_TaskThreadRunning = false;
+}
+
 int CPelmorApp::Run() {
     CPelmorDoc* doc = GetDocument();
     for (;;) {
@@ -132,11 +139,7 @@ void CPelmorApp::DeleteSingletons() {
 
 int CPelmorApp::ExitInstance() {
     if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
-    if (m_TaskThreadRunning) {
-        m_StopEvent.Handle()->Set();
-        m_TaskThread.Join();
-        m_TaskThreadRunning = false;
-    }
+    StopTaskThread();
     DeleteSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;

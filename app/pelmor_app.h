@@ -35,6 +35,10 @@ public:
 
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
+    // Stops and joins the task thread (nothing when it does not run). The main window's
+    // destruction calls it too: the task thread draws and presents into the window, and
+    // the game's animations may still run when the player closes it.
+    void StopTaskThread();
 
     // The update check before start-up (update_check.cpp): true when start-up goes on.
     bool CheckUpdate();

@@ -33,6 +33,9 @@ public:
     int StopNow() override;
     virtual int SetNotifyPositions();
     virtual void RefillSegment(uint32_t segment);
+    // What the stream thread does, under the lock, when event `index` (a segment, the
+    // end or the stop) woke it. An event that is no longer set is dropped.
+    void HandleNotification(uint32_t index);
 
     // True when no notification waits for the stream thread (tests mix by hand and let
     // the thread catch up before they mix on).
@@ -112,6 +115,11 @@ bool TSoundNotify<Base>::IsIdle() {
 template <class Base>
 int TSoundNotify<Base>::Attach(const plat::File& handle, uint32_t dataPosition, uint32_t dataSize, uint32_t loopStart,
                              uint32_t loopEnd) {
+    // Both under the lock: an end notification of the sound before, delivered before the
+    // stop and still waiting for the lock, would otherwise stop the stream and close the
+    // newly attached file before the positions reset it. Under the lock it finds its
+    // event reset and is dropped.
+    CCriticalSectionLock lock(&this->m_Lock);
     if (!Base::Attach(handle, dataPosition, dataSize, loopStart, loopEnd)) return 0;
     return SetNotifyPositions();
 }
@@ -182,32 +190,38 @@ void TSoundNotify<Base>::Run() {
             this->StopNow();
             return;
         }
-        // An event that a new sound's positions reset while this thread waited for the
-        // lock belongs to the sound before: it is dropped.
-        if (!events[index]->IsSet()) continue;
-        if (index < Base::kSegments) {
-            // Only a playing buffer is refilled: a segment notification that a stop
-            // overtook refills nothing.
-            bool playing = this->m_Buffer && (this->m_Buffer->GetStatus() & plat::audio::kStatusPlaying);
-            if (playing && m_CutCountdown > 0 && --m_CutCountdown == 0) {
-                this->StopNow();
-                ResetEvents();
-                continue;
-            }
-            if (playing) RefillSegment((index + 3) % Base::kSegments);
-            // Reset once handled, so that an event still set means work still to do.
-            events[index]->Reset();
-        } else if (index == kEndEvent) {
-            if (m_EndWrapCount > 0) {
-                events[index]->Reset();
-                --m_EndWrapCount;
-            } else {
-                this->StopNow();
-                ResetEvents();
-            }
+        HandleNotification(index);
+    }
+}
+
+template <class Base>
+void TSoundNotify<Base>::HandleNotification(uint32_t index) {
+    plat::Event* event = index < kEventCount ? m_Events[index].Handle() : nullptr;
+    // An event that a new sound's positions reset while this thread waited for the lock
+    // belongs to the sound before: it is dropped.
+    if (!event || !event->IsSet()) return;
+    if (index < Base::kSegments) {
+        // Only a playing buffer is refilled: a segment notification that a stop
+        // overtook refills nothing.
+        bool playing = this->m_Buffer && (this->m_Buffer->GetStatus() & plat::audio::kStatusPlaying);
+        if (playing && m_CutCountdown > 0 && --m_CutCountdown == 0) {
+            this->StopNow();
+            ResetEvents();
+            return;
+        }
+        if (playing) RefillSegment((index + 3) % Base::kSegments);
+        // Reset once handled, so that an event still set means work still to do.
+        event->Reset();
+    } else if (index == kEndEvent) {
+        if (m_EndWrapCount > 0) {
+            event->Reset();
+            --m_EndWrapCount;
         } else {
+            this->StopNow();
             ResetEvents();
         }
+    } else {
+        ResetEvents();
     }
 }
 

@@ -75,6 +75,9 @@ bool InitVideo(std::string* error) {
 void QuitVideo() {
     CancelQueuedMessageBoxes();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The thread's own data of SDL goes too: video run on a thread that then ends (as
+    // the tests' game harness runs it) would leave it behind.
+    SDL_TLSCleanup();
 }
 
 Window* Window::CreateMain(const std::string& sjisTitle, int clientWidth, int clientHeight, WindowProcedure procedure,

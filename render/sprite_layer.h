@@ -64,6 +64,9 @@ public:
     // The same through rule mask `rule` with a soft edge.
     void RuleFadeOut(int rule, int frames);
     void RuleFadeIn(int colour, int rule, int frames);
+    // Plays a command on this sprite alone and waits for its end, as the fades above do
+    // (the list is emptied first). The screen pictures' fades play through it too.
+    void PlayAlone(const ANIME_COMMAND& command);
 
     int GetLoadedRule() const { return m_RuleLoaded; }
     const std::vector<uint8_t>& GetRuleBytes() const { return m_Rule; }
@@ -91,8 +94,6 @@ protected:
     // The manager's registration, as the priority says.
     void RegisterUnlessUnlisted();
 
-    // Plays a command on this sprite alone and waits for its end.
-    void PlayAlone(const ANIME_COMMAND& command);
     void CrossFadeStep(int step, int steps);
     void ScrollStep();
     void BeginRule(int steps);

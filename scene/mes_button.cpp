@@ -20,6 +20,7 @@
 #include "scene/mes_settings.h"
 #include "scene/select_keys.h"
 #include "script/flag_set.h"
+#include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 
 int32_t MesMessageId = 0;
@@ -193,7 +194,7 @@ int CMesButton::GetButtonState(int id, int atChoice) {
             return 0;
         case 6:
             if (skip && !choice) return 3;
-            if (CountHistoryEntries() == 0) return 3;
+            if (CountBackLogEntries() == 0) return 3;
             if (readSkipping && !choice) return 3;
             return 0;
         case 7:

@@ -30,11 +30,11 @@
 
 #include "scene/mes_wnd_interface.h"
 
+class CAlreadyReadBits;
 class CAreaMap;
 class CFontDIB;
 class CSpriteAnime;
 class CSpriteLayer;
-class IWaveManager;
 
 // Shared by the message window, its bar and the choice display.
 extern int32_t MesMessageId;  // the id of the current message
@@ -124,14 +124,12 @@ protected:
     // A latch mode switched on during the loop lasts one more pass.
     void CountClickLatch() override;
 
-    // Voice channel n of the document, or null.
-    IWaveManager* VoiceChannel(int n);
     // Plays the message's voice on channel 0.
     void PlayVoice();
     // Value flag n's integer (0 when the store has none).
     int32_t ValueFlag(size_t n);
-    // The backlog's entries that hold a message.
-    int32_t CountHistoryEntries();
+    // The script machine's already-read record, or null.
+    CAlreadyReadBits* ReadRecord();
 
     int32_t m_Hovered = -1;  // -1 none, -2 advance by itself, 100 a disabled button was pressed
     int32_t m_Mode = 0;

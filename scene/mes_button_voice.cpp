@@ -5,82 +5,61 @@
 #include "app/input.h"
 #include "app/voice_names.h"
 #include "media/wave_manager.h"
-#include "platform/sync.h"
 #include "scene/mes_button.h"
-#include "scene/mes_read_record.h"
-#include "script/history_buffer.h"
+#include "script/already_read_bits.h"
+#include "script/func_voice.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 
 namespace {
 
 constexpr size_t kReplayMode = 69;
-constexpr int32_t kSilent = -10000;
 
 }  // namespace
 
-IWaveManager* CMesButton::VoiceChannel(int n) {
-    if (!m_Document || n < 0) return nullptr;
-    auto& channels = m_Document->GetSoundChannels(CPelmorDoc::kVoiceChannels);
-    return static_cast<size_t>(n) < channels.size() ? channels[static_cast<size_t>(n)].get() : nullptr;
-}
-
-bool CMesButton::IsVoiceChannelPlaying(int n) {
-    IWaveManager* channel = VoiceChannel(n);
-    return channel && channel->IsPlaying();
-}
+bool CMesButton::IsVoiceChannelPlaying(int n) { return CFuncVoice().IsPlaying(n); }
 
 bool CMesButton::IsVoicePlayable(const std::string& name) {
     return GetConfigInt(config_keys::kVoiceEnable) != 0 && !GetPlayableVoiceName(name).empty();
 }
 
 bool CMesButton::HasPlayableVoice() {
-    IWaveManager* channel = VoiceChannel(0);
-    if (!channel || !channel->HasPending()) return false;
-    m_VoiceName = channel->GetPending();
-    return GetConfigInt(config_keys::kVoiceEnable) != 0 && IsVoicePlayable(m_VoiceName);
+    CFuncVoice voices;
+    if (!voices.HasReserved(0)) return false;
+    voices.GetReservedName(&m_VoiceName, 0);
+    return IsVoicePlayable(m_VoiceName);
 }
 
-void CMesButton::PlayVoice() {
-    IWaveManager* channel = VoiceChannel(0);
-    const std::string playable = GetPlayableVoiceName(m_VoiceName);
-    if (!channel || playable.empty()) return;
-    // At the volume of its speaker, as the voice family plays its voices.
-    channel->SetVolume(GetVoiceAttenuation(GetVoiceCharacter(m_VoiceName)));
-    channel->Play(playable);
-}
+void CMesButton::PlayVoice() { CFuncVoice().Play(m_VoiceName, 0, 1); }
 
 void CMesButton::StartVoice() {
     m_HasVoice = HasPlayableVoice() ? 1 : 0;
-    if (m_HasVoice && !(m_Input && m_Input->Query(CInput::kCtrl, 0))) PlayVoice();
+    if (m_HasVoice && !(m_Input && m_Input->Query(CInput::kCtrl, 0))) CFuncVoice().PlayReserved(0);
 }
 
 void CMesButton::EndVoice(int forced) {
-    IWaveManager* channel = VoiceChannel(0);
-    if (!channel) return;
+    CFuncVoice voices;
     if (!forced && GetConfigInt(config_keys::kVoiceClickEnd) == 0) {
-        channel->ClearPending();
+        // The next message takes its own reservation; this voice plays on.
+        if (IWaveManager* channel = voices.GetChannel(0)) channel->ClearPending();
         return;
     }
-    if (channel->IsPlaying()) {
-        // Silenced first, so that the cut does not click.
-        channel->SetVolume(kSilent);
-        plat::Sleep(10);
-    }
-    channel->Stop(true);
+    // Silenced for 10 ms before it stops, its reservation and remembered name gone.
+    voices.Stop(0);
 }
 
-int32_t CMesButton::CountHistoryEntries() {
+CAlreadyReadBits* CMesButton::ReadRecord() {
     CScriptVM* vm = m_Document ? m_Document->GetScriptVM() : nullptr;
-    CHistoryBuffer* history = vm ? vm->GetHistory() : nullptr;
-    return history ? history->CountUsedEntries() : 0;
+    return vm ? vm->GetAlreadyRead() : nullptr;
 }
 
 bool CMesButton::IsMessageRead() {
     if (ValueFlag(kReplayMode) != 0 || MesMessageId < 0) return true;
-    return IsMessageIdRead(MesMessageId);
+    CAlreadyReadBits* record = ReadRecord();
+    return record && record->Test(static_cast<uint32_t>(MesMessageId));
 }
 
 void CMesButton::MarkMessageRead() {
-    if (MesMessageId >= 0) SetMessageIdRead(MesMessageId);
+    CAlreadyReadBits* record = ReadRecord();
+    if (record && MesMessageId >= 0) record->Set(static_cast<uint32_t>(MesMessageId));
 }

@@ -2,8 +2,11 @@
 
 #include <new>
 
+#include "app/config_accessors.h"
 #include "app/exceptions.h"
+#include "script/func_flag.h"
 #include "script/pelmor_doc.h"
+#include "script/script_vm.h"
 
 void CHistoryBuffer::Create(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
@@ -64,4 +67,51 @@ bool CHistoryBuffer::Advance() {
     doc->ClearStatusBits(STATUS_SNAPSHOT);
     if (entryOpen) doc->SetStatusBits(STATUS_ENTRY_OPEN);
     return true;
+}
+
+void CHistoryBuffer::JumpBack(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_Entries.size() || !m_Entries[static_cast<size_t>(index)]) return;
+    const HISTORY_ENTRY& entry = *m_Entries[static_cast<size_t>(index)];
+    CFuncFlag flagFamily;
+    flagFamily.MergeGlobalFlags(0, nullptr);
+    CPelmorDoc* doc = GetDocument();
+    if (CKeyedValueStore* store = doc->GetCurrentStore()) store->Assign(entry.saveData);
+    flagFamily.AssignFlagStore(entry.flagSet);
+    SetConfigInt(config_keys::kOneMes.path, 0);
+    throw CPelmorDoc::DOCUMENT_RESTORE;
+}
+
+const std::vector<uint8_t>* CHistoryBuffer::GetUsedScript(int32_t i) const {
+    if (i < 0 || i >= CountUsedEntries()) return nullptr;
+    return &m_Entries[static_cast<size_t>(i)]->recordedCode.Bytes();
+}
+
+const std::vector<uint8_t>* CHistoryBuffer::GetUsedText(int32_t i) const {
+    if (i < 0 || i >= CountUsedEntries()) return nullptr;
+    return &m_Entries[static_cast<size_t>(i)]->messageText.Bytes();
+}
+
+namespace {
+
+CHistoryBuffer* DocumentHistory() {
+    CPelmorDoc* doc = FindDocument();
+    CScriptVM* vm = doc ? doc->GetScriptVM() : nullptr;
+    return vm ? vm->GetHistory() : nullptr;
+}
+
+}  // namespace
+
+int32_t CountBackLogEntries() {
+    CHistoryBuffer* history = DocumentHistory();
+    return history ? history->CountUsedEntries() : 0;
+}
+
+const std::vector<uint8_t>* GetBackLogScript(int32_t i) {
+    CHistoryBuffer* history = DocumentHistory();
+    return history ? history->GetUsedScript(i) : nullptr;
+}
+
+const std::vector<uint8_t>* GetBackLogText(int32_t i) {
+    CHistoryBuffer* history = DocumentHistory();
+    return history ? history->GetUsedText(i) : nullptr;
 }

@@ -52,6 +52,11 @@ public:
     // Begins the next entry (the ring drops its oldest when full) and takes its
     // snapshot; false when there are no entries.
     bool Advance();
+    // Restores the game to entry `index`: the global flags are merged into the system
+    // flag file, the current store and the flag store become the entry's snapshot, read
+    // skip is turned off and the document code that rebuilds the scripts from the current
+    // store is thrown. An index that names no entry does nothing.
+    void JumpBack(int32_t index);
 
     // Null when no entry has begun.
     HISTORY_ENTRY* GetCurrentEntry();
@@ -61,7 +66,18 @@ public:
     // Entries with recorded bytes.
     int32_t CountUsedEntries() const;
 
+    // The recorded code and message text of entry i; null when i is not a used entry.
+    const std::vector<uint8_t>* GetUsedScript(int32_t i) const;
+    const std::vector<uint8_t>* GetUsedText(int32_t i) const;
+
 private:
     std::vector<std::unique_ptr<HISTORY_ENTRY>> m_Entries;
     int32_t m_Current = -1;
 };
+
+// The readers of the document's history for the message window and the backlog screen:
+// the number of used entries, and the recorded code and message text of used entry i
+// (null when there is no such entry or no history).
+int32_t CountBackLogEntries();
+const std::vector<uint8_t>* GetBackLogScript(int32_t i);
+const std::vector<uint8_t>* GetBackLogText(int32_t i);

@@ -8,6 +8,7 @@
 #include "app/str_util.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
+#include "script/choice_history.h"
 #include "script/keyed_value_store.h"
 #include "script/script.h"
 #include "script/script_vm.h"
@@ -119,5 +120,6 @@ void CPelmorDoc::KeepSavePointStore() {
     if (m_SavePointStore && m_CurrentStore) m_SavePointStore->Assign(*m_CurrentStore);
 }
 
-// The record of a choice point joins with the choice history.
-void CPelmorDoc::AddChoiceRecord() {}
+void CPelmorDoc::AddChoiceRecord() {
+    if (m_ChoiceHistory && m_Flags && m_CurrentStore) m_ChoiceHistory->Add(*m_Flags, *m_CurrentStore);
+}

@@ -7,8 +7,8 @@
 // and the animation ids that every part of the game looks up, formats script errors,
 // and runs attach scripts that measure text.
 //
-// Parts of the state whose subsystems come later (the choice history, the movie pair)
-// join Init and the destructor at the places their comments name.
+// Parts of the state whose subsystems come later (the movie pair) join Init and the
+// destructor at the places their comments name.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@
 class CAppEvent;
 class CArchiveFile;
 class CArchiveManager;
+class CChoiceHistory;
 class CFadeSprite;
 class CFontDIB;
 class IWaveManager;
@@ -111,11 +112,15 @@ public:
     // ("スクリプトオブジェクトの作成に失敗しました" for the machine itself).
     void CreateFlagStore();
     void CreateSaveStores();
+    // The choice history, empty ("選択肢保存の作成に失敗しました").
+    void CreateChoiceHistory();
     void CreateScriptVM();
 
     FLAG_SET* GetFlagStore() { return m_Flags.get(); }
     CScriptVM* GetScriptVM() { return m_VM.get(); }
     CAppEvent* GetAppEvent() { return m_AppEvent.get(); }
+    // Null before Init.
+    CChoiceHistory* GetChoiceHistory() { return m_ChoiceHistory.get(); }
     // The keyed value stores: the one the scripts change and the copy taken at the last
     // save or choice point, which a save writes. Null before Init.
     CKeyedValueStore* GetCurrentStore() { return m_CurrentStore.get(); }
@@ -213,8 +218,8 @@ public:
     // any is set, 3 serves the pending requests. False without an event word.
     bool AppEventOp(int op, unsigned bits);
 
-    // Save and choice points: the save-point store := a copy of the current store; the
-    // choice point's record joins with the choice history.
+    // Save and choice points: the save-point store := a copy of the current store; a
+    // choice point adds its record to the choice history.
     void KeepSavePointStore();
     void AddChoiceRecord();
 
@@ -254,6 +259,7 @@ private:
     std::unique_ptr<FLAG_SET> m_Flags;
     std::unique_ptr<CKeyedValueStore> m_CurrentStore;
     std::unique_ptr<CKeyedValueStore> m_SavePointStore;
+    std::unique_ptr<CChoiceHistory> m_ChoiceHistory;
     std::vector<std::vector<SCRIPT_VALUE>> m_LocalFrames;
     std::unique_ptr<CArchiveManager> m_DataArchive;
     // The same archives for the rule masks, which transitions read on the task thread.

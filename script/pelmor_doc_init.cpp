@@ -18,6 +18,7 @@
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
 #include "render/sprite_texture.h"
+#include "script/choice_history.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -60,7 +61,7 @@ CPelmorDoc::~CPelmorDoc() {
     m_UpdateArchive.reset();
     m_Flags.reset();
     m_LocalFrames.clear();
-    // The choice history goes here, with its subsystem.
+    m_ChoiceHistory.reset();
     m_CurrentStore.reset();
     m_SavePointStore.reset();
     m_CallStack.clear();
@@ -75,7 +76,7 @@ void CPelmorDoc::Init() {
     m_SoundStarted = true;
     CreateFlagStore();
     CreateSaveStores();
-    // 4. The choice history comes here, with its subsystem.
+    CreateChoiceHistory();
     Make(m_AppEvent, "イベントマネージャーの作成に失敗しました");
     m_AppEvent->Create();
     SetUpperLayers(&m_UpperLayers);
@@ -102,6 +103,8 @@ void CPelmorDoc::CreateSaveStores() {
     Make(m_CurrentStore, "セーブデータの作成に失敗しました");
     Make(m_SavePointStore, "セーブデータの作成に失敗しました");
 }
+
+void CPelmorDoc::CreateChoiceHistory() { Make(m_ChoiceHistory, "選択肢保存の作成に失敗しました"); }
 
 void CPelmorDoc::OpenUpdateArchive() {
     Make(m_UpdateArchive, "アップデートアーカイブの作成に失敗しました");

@@ -5,13 +5,18 @@
 
 #include "app/exceptions.h"
 #include "app/str_util.h"
+#include "script/already_read_bits.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
 #include "script/func_font.h"
 #include "script/func_mes_wnd.h"
+#include "script/func_music.h"
+#include "script/func_onemes.h"
 #include "script/func_save.h"
+#include "script/func_select.h"
 #include "script/func_sprite.h"
 #include "script/func_ui.h"
+#include "script/func_voice.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -32,12 +37,14 @@ CScriptVM::~CScriptVM() { Reset(); }
 void CScriptVM::Create() {
     m_History.reset(new (std::nothrow) CHistoryBuffer);
     if (!m_History) throw CExecException("履歴バッファの作成に失敗しました");
-    // The already-read record and the game-function family join the machine with
-    // their command families.
+    m_AlreadyRead.reset(new (std::nothrow) CAlreadyReadBits);
+    if (!m_AlreadyRead) throw CExecException("既読バッファの作成に失敗しました");
+    // The game-function family joins the machine with its command set.
 }
 
 void CScriptVM::Reset() {
     m_History.reset();
+    m_AlreadyRead.reset();
     m_Functions.clear();
     m_Options.clear();
     m_Stack.clear();
@@ -151,6 +158,11 @@ void CScriptVM::CallScriptFunction(int32_t id) {
 
 void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
     switch (id) {
+        case 1: {
+            CFuncSelect family;
+            family.Execute(&script);
+            return;
+        }
         case 2: {
             CFuncMesWnd family;
             family.Execute(&script);
@@ -166,6 +178,26 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 15: {
+            CFuncMusic family;
+            family.Execute(&script);
+            return;
+        }
+        case 16: {
+            CFuncEffect family;
+            family.Execute(&script);
+            return;
+        }
+        case 17: {
+            CFuncHEffect family;
+            family.Execute(&script);
+            return;
+        }
+        case 18: {
+            CFuncVoice family;
+            family.Execute(&script);
+            return;
+        }
         case 19: {
             CFuncSprite family;
             family.Execute(&script);
@@ -173,6 +205,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         }
         case 22: {
             CFuncBackLog family;
+            family.Execute(&script);
+            return;
+        }
+        case 24: {
+            CFuncOneMes family;
             family.Execute(&script);
             return;
         }
@@ -186,22 +223,16 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
-        // The other registered families (1, 3, 11-13, 15-18, 20, 21, 23-25, 28) and the
-        // machine's own game-function family (29) join with their command sets; until then
-        // a call of one leaves its arguments on the stack.
-        case 1:
+        // The other registered families (3, 11-13, 20, 21, 23, 25, 28) and the machine's
+        // own game-function family (29) join with their command sets; until then a call of
+        // one leaves its arguments on the stack.
         case 3:
         case 11:
         case 12:
         case 13:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
         case 20:
         case 21:
         case 23:
-        case 24:
         case 25:
         case 28:
         case 29:

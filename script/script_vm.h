@@ -22,6 +22,7 @@
 #include "render/string_draw.h"
 #include "script/script_value.h"
 
+class CAlreadyReadBits;
 class CHistoryBuffer;
 class CPelmorDoc;
 class CScript;
@@ -62,8 +63,9 @@ public:
     CScriptVM(const CScriptVM&) = delete;
     CScriptVM& operator=(const CScriptVM&) = delete;
 
-    // Makes the history buffer (and the machine's other parts as they exist); throws
-    // CExecException with the part's text when one cannot be made.
+    // Makes the history buffer and the already-read record (and the machine's other
+    // parts as they exist); throws CExecException with the part's text when one cannot
+    // be made.
     void Create();
     // Deletes the parts and empties the function map, the option lists and the stack.
     void Reset();
@@ -122,6 +124,7 @@ public:
 
     // Null until Create.
     CHistoryBuffer* GetHistory() { return m_History.get(); }
+    CAlreadyReadBits* GetAlreadyRead() { return m_AlreadyRead.get(); }
 
 private:
     void ExecuteOpcode(uint8_t opcode, const std::shared_ptr<CScript>& script);
@@ -153,6 +156,7 @@ private:
     int32_t m_ChoiceSetId = -1;
     std::map<int32_t, std::vector<CHOICE_OPTION>> m_Options;
     std::unique_ptr<CHistoryBuffer> m_History;
+    std::unique_ptr<CAlreadyReadBits> m_AlreadyRead;
     int m_LineStartHold = 0;
     int m_NestedDepth = 0;  // nested text runs in progress
     std::vector<std::string> m_VoiceNames;

@@ -28,6 +28,19 @@ void AppendValueList(std::vector<uint8_t>& out, const std::vector<SCRIPT_VALUE>&
     for (const SCRIPT_VALUE& v : values) AppendValue(out, v);
 }
 
+void AppendByteList(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
+    AppendU32(out, static_cast<uint32_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void AppendWordList(std::vector<uint8_t>& out, const std::vector<uint16_t>& words) {
+    AppendU32(out, static_cast<uint32_t>(words.size()));
+    for (uint16_t w : words) {
+        out.push_back(static_cast<uint8_t>(w));
+        out.push_back(static_cast<uint8_t>(w >> 8));
+    }
+}
+
 bool CValueReader::Fail(const std::string& error) {
     if (m_Error.empty()) m_Error = error;
     return false;
@@ -77,6 +90,24 @@ bool CValueReader::ReadValueList(std::vector<SCRIPT_VALUE>& values) {
     values.resize(count);
     for (SCRIPT_VALUE& v : values)
         if (!ReadValue(v)) return false;
+    return true;
+}
+
+bool CValueReader::ReadByteList(std::vector<uint8_t>& bytes, const char* what) {
+    uint32_t count = 0;
+    if (!ReadU32(&count, what) || !CheckCount(count, 1, what)) return false;
+    bytes.resize(count);
+    return ReadBytes(bytes.data(), count, what);
+}
+
+bool CValueReader::ReadWordList(std::vector<uint16_t>& words, const char* what) {
+    uint32_t count = 0;
+    if (!ReadU32(&count, what) || !CheckCount(count, 2, what)) return false;
+    words.resize(count);
+    for (uint16_t& w : words) {
+        w = static_cast<uint16_t>(m_Data[m_Offset] | m_Data[m_Offset + 1] << 8);
+        m_Offset += 2;
+    }
     return true;
 }
 

@@ -26,6 +26,9 @@ constexpr size_t kValueRecordSize = 12;
 void AppendU32(std::vector<uint8_t>& out, uint32_t v);
 void AppendValue(std::vector<uint8_t>& out, const SCRIPT_VALUE& value);
 void AppendValueList(std::vector<uint8_t>& out, const std::vector<SCRIPT_VALUE>& values);
+// A u32 count and the elements (words as u16).
+void AppendByteList(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes);
+void AppendWordList(std::vector<uint8_t>& out, const std::vector<uint16_t>& words);
 
 // Reads the file forms from bytes at hand. Every read checks what is left; the first
 // that does not fit makes the reader fail, and GetError says what did not fit (in the
@@ -40,6 +43,9 @@ public:
     bool ReadValue(SCRIPT_VALUE& value);
     // Resizes the list to the file's count and reads each value into place.
     bool ReadValueList(std::vector<SCRIPT_VALUE>& values);
+    // A u32 count and the elements; `what` names the count.
+    bool ReadByteList(std::vector<uint8_t>& bytes, const char* what);
+    bool ReadWordList(std::vector<uint16_t>& words, const char* what);
     // A count of items of at least `itemSize` bytes each must fit in what is left.
     bool CheckCount(uint32_t count, size_t itemSize, const char* what);
 

@@ -111,8 +111,8 @@ TEST(StartupTest, StartsAndEndsCleanlyHeadless) {
 }
 
 TEST(StartupTest, TheSampleGameRunsItsStoryToItsEnd) {
-    // The sample's start-up script sizes the flags and ends, and with its last script
-    // the game ends by itself.
+    // The sample's start-up script sizes the flags, plays its music and a chime and
+    // ends once the music has faded out; with its last script the game ends by itself.
     GameCopy game;
     EXPECT_EQ(GameCopy::Wait(game.Start("run.err"), 60), 0);
     // Headless, a message box would be written to standard error after the title.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/audio/audio_device.h"
 #include "tests/media/sound_fixture.h"
 
 using PcmStream = SoundFixture;
@@ -202,4 +203,57 @@ TEST_F(PcmStream, SetVolumeDuringAFadeEndsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto out = Mix(channel->GetStream(), 3000);
     EXPECT_NEAR(out[2 * 2000], RampSample(2000) / 2, 2);
+}
+
+namespace {
+
+// A stream whose thread the test plays: the real thread only waits for the quit, and
+// a notification is handled when the test says, from a thread of its own, as the
+// stream thread would handle it once it had the lock.
+class StaleEndProbe : public CWaveSoundNotify {
+public:
+    void Run() override { m_QuitEvent.Handle()->Wait(plat::kInfinite); }
+    bool EndSignalled() { return m_Events[kEndEvent].Handle()->IsSet(); }
+    // The next attach gives the waiting end notification its chance between the new
+    // file and the new positions.
+    void ArmForNextAttach() { m_Armed = true; }
+    int SetNotifyPositions() override {
+        if (m_Armed) {
+            m_Armed = false;
+            // Another thread that wants the lock gets it only if the attach does not hold it.
+            std::thread thread([this] {
+                if (!m_Lock.TryLock()) return;
+                HandleNotification(kEndEvent);
+                m_Lock.Unlock();
+            });
+            thread.join();
+        }
+        return CWaveSoundNotify::SetNotifyPositions();
+    }
+
+private:
+    bool m_Armed = false;
+};
+
+}  // namespace
+
+// The end notification of a one-shot is delivered, and the stream thread has not yet had
+// the lock to handle it, when the channel plays the next sound: the notification must
+// not stop the new sound by closing its file.
+TEST_F(PcmStream, AnEndNotificationLeftOverFromTheSoundBeforeDoesNotStopTheNextOne) {
+    auto* probe = new StaleEndProbe;
+    CWavePcmManager* channel = Channel(Archive("effect.arc", {{"ONE.WAV", RampWave(kRate * 3 / 10)}, {"TWO.WAV", RampWave(kRate)}}), probe);
+    channel->Play("ONE.WAV");
+    std::vector<int16_t> out(2 * kRate / 2);
+    plat::audio::manual_mixing::Mix(out.data(), kRate / 2);
+    ASSERT_TRUE(probe->EndSignalled()) << "the first sound's end was passed";
+
+    probe->ArmForNextAttach();
+    channel->Play("TWO.WAV");
+    EXPECT_TRUE(channel->IsPlaying());
+    EXPECT_FALSE(probe->EndSignalled()) << "the new positions dropped the old end";
+    plat::audio::manual_mixing::Mix(out.data(), kRate / 2);
+    uint32_t wrong = 0;
+    for (uint32_t i = 0; i < kRate / 2; ++i)
+        if (out[2 * i] != RampSample(i) && wrong++ < 3) ADD_FAILURE() << "frame " << i << ": " << out[2 * i];
 }

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/message_box.h"
+#include "tests/support/sound_threads.h"
 #include "tools/arctool/arc_writer.h"
 
 void SoundFixture::SetUp() {
@@ -49,17 +50,6 @@ CWaveOggManager* SoundFixture::VoiceChannel(const std::string& archive, CWaveSou
     return static_cast<CWaveOggManager*>(channels.back().get());
 }
 
-namespace {
-
-// True when the stream's thread has no notification left to handle.
-bool ThreadIdle(CWaveSoundThread* stream) {
-    if (auto* pcm = dynamic_cast<CWaveSoundNotify*>(stream)) return pcm->IsIdle();
-    if (auto* ogg = dynamic_cast<COggSoundNotify*>(stream)) return ogg->IsIdle();
-    return true;
-}
-
-}  // namespace
-
 std::vector<int16_t> SoundFixture::Mix(CWaveSoundThread* stream, uint32_t frames) {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
     for (uint32_t done = 0; done < frames;) {
@@ -72,7 +62,7 @@ std::vector<int16_t> SoundFixture::Mix(CWaveSoundThread* stream, uint32_t frames
             polledOgg->Tick();
         } else {
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!ThreadIdle(stream)) {
+            while (!testing_support::StreamThreadIdle(stream)) {
                 if (std::chrono::steady_clock::now() > deadline) {
                     ADD_FAILURE() << "the stream thread did not handle its notifications";
                     return out;

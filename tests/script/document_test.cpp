@@ -18,6 +18,7 @@
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
+#include "script/choice_history.h"
 #include "script/keyed_value_store.h"
 #include "tests/script/document_fixture.h"
 #include "tests/script/script_fixture.h"
@@ -37,6 +38,9 @@ TEST_F(DocumentTest, InitBuildsTheGameState) {
     ASSERT_NE(doc->GetCurrentStore(), nullptr);
     EXPECT_TRUE(doc->GetCurrentStore()->GetRecords().empty());
     ASSERT_NE(doc->GetSavePointStore(), nullptr);
+    ASSERT_NE(doc->GetChoiceHistory(), nullptr);
+    EXPECT_EQ(doc->GetChoiceHistory()->GetRecordCount(), 0u);
+    EXPECT_EQ(doc->GetChoiceHistory()->GetCurrentIndex(), -1);
     ASSERT_NE(doc->GetAppEvent(), nullptr);
     EXPECT_TRUE(doc->GetAppEvent()->Exists());
     EXPECT_EQ(doc->GetUpdateArchive(), nullptr);  // the game has none

@@ -1,7 +1,12 @@
 #include "tests/script/script_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/pelmor_app.h"
+#include "media/wave_manager.h"
 #include "platform/message_box.h"
+#include "tests/support/sound_threads.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/mestool/mes_assembler.h"
 
@@ -81,4 +86,16 @@ std::vector<std::string> ScriptFixture::Messages() {
     std::vector<std::string> texts;
     for (const auto& box : plat::message_box_recorder::Take()) texts.push_back(box.text);
     return texts;
+}
+
+void SettleSoundChannels(CPelmorDoc& doc) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int list = 0; list < CPelmorDoc::kChannelListCount; ++list) {
+        for (auto& channel : doc.GetSoundChannels(static_cast<CPelmorDoc::SoundChannelList>(list))) {
+            while (!testing_support::StreamThreadIdle(channel->GetStream())) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a stream thread did not catch up";
+                std::this_thread::yield();
+            }
+        }
+    }
 }

@@ -29,6 +29,10 @@ inline std::string FamilyCall(int id, int sub, const std::vector<long long>& arg
     return source + "push " + std::to_string(sub) + "\npush " + std::to_string(id) + "\nfamily\n";
 }
 
+// Waits until the stream thread of every sound channel of the document has handled what
+// the last period mixed by hand signalled.
+void SettleSoundChannels(CPelmorDoc& doc);
+
 class ScriptFixture : public testing::Test {
 protected:
     void SetUp() override;
