@@ -438,3 +438,42 @@ TEST(MesWndTest, TheWindowsTopIsKeptInItsRange) {
         EXPECT_EQ(setting, stored);
     }
 }
+
+TEST(MesWndTest, ARightClickHidesTheWindowAndAClickBringsItBack) {
+    GameHarness game;
+    game.SetStartScript(Story() + Message(U8(u8"あいう"), 0) + FamilyCall(2, 2, {1}) + "push 1\npush 1\nstvf\n" +
+                        FamilyCall(2, 2, {0}) + kIdle);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.RunUntil([] { return Window() && Window()->IsClickWaitRunning(); }, 5000));
+    auto state = [&](int& open, int& visible, bool& read) {
+        game.OnGameThread([&] {
+            open = Window()->IsOpen();
+            visible = Window()->GetFrameSprite()->IsVisible();
+            read = GetDocument()->GetScriptVM()->GetAlreadyRead()->Test(0);
+        });
+    };
+    int open = 0, visible = 0;
+    bool read = false;
+    // With "/Config/System" 0 the right click hides the window; the message stays.
+    game.RightClick(640, 600);
+    game.RunFor(400);
+    state(open, visible, read);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(visible, 0);
+    EXPECT_FALSE(read);
+    // A click brings it back and does not move the story on; the next click does.
+    game.Click(640, 600);
+    game.RunFor(400);
+    state(open, visible, read);
+    EXPECT_EQ(open, 1);
+    EXPECT_EQ(visible, 1);
+    EXPECT_FALSE(read);
+    game.Click(640, 600);
+    ASSERT_TRUE(game.RunUntil([] { return GetDocument()->GetFlagStore()->valueFlags[1].value == 1; }, 2000));
+    // Family 2's sub-command 2 with 1 does nothing; with anything else the window fades out.
+    game.RunFor(400);
+    state(open, visible, read);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(visible, 0);
+}

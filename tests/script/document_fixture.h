@@ -24,7 +24,7 @@ inline std::vector<arctool::Member> MessageWindowAreas() {
     return {{"MES_O.AREA", areatool::EncodeAreaFile(areas)}, {"MES_C.AREA", areatool::EncodeAreaFile(areas)}};
 }
 
-inline std::vector<uint8_t> MessageWindowLayerArchive() {
+inline std::vector<uint8_t> MessageWindowSheet() {
     akbtool::Picture sheet;
     sheet.width = 1420;
     sheet.height = 870;
@@ -33,10 +33,15 @@ inline std::vector<uint8_t> MessageWindowLayerArchive() {
     options.hasRect = true;
     options.rect = RECT{0, 0, 0, 0};
     options.fill = true;
-    std::vector<uint8_t> akb, archive;
+    std::vector<uint8_t> akb;
     std::string error;
     EXPECT_TRUE(akbtool::EncodeAkb(sheet, options, akb, &error)) << error;
-    EXPECT_TRUE(arctool::BuildArchive({{"MESSAGE_P.AKB", akb}}, arctool::Packing::Raw, archive, nullptr));
+    return akb;
+}
+
+inline std::vector<uint8_t> MessageWindowLayerArchive() {
+    std::vector<uint8_t> archive;
+    EXPECT_TRUE(arctool::BuildArchive({{"MESSAGE_P.AKB", MessageWindowSheet()}}, arctool::Packing::Raw, archive, nullptr));
     return archive;
 }
 
