@@ -119,6 +119,11 @@ private:
     int ClickWaitVariant();
     // Moves the story on without a click.
     void Advance();
+    // A click that completes a running reveal, or brings the hidden window back, does
+    // only that: true then.
+    bool CompleteOrReopen();
+    // Read skip off, in the settings and in the input singleton.
+    void StopReadSkip();
     // The current backlog entry's text, copied.
     void TakeEntryText();
     // Copies w × h at (x, y) of the source into the text sprite at the same place.

@@ -180,21 +180,31 @@ void CMesWnd::Leave() {
     ClearGameStatusBits(GAME_STATUS_CAN_SAVE);
 }
 
-void CMesWnd::Decide() {
-    if (m_Dragging) return;
+bool CMesWnd::CompleteOrReopen() {
     if (m_RevealRunning && RevealFirst(m_Hovered)) {
         // The first click shows the whole text; only the next moves on.
         ShowAll(1);
         ISelect::Decide();
-        return;
+        return true;
     }
     if (!IsOpen()) {
         // A click brings a hidden window back.
         OpenWindow(0);
         ISelect::Decide();
         m_Hovered = -1;
-        return;
+        return true;
     }
+    return false;
+}
+
+void CMesWnd::StopReadSkip() {
+    SetConfigInt(config_keys::kOneMes.path, 0);
+    MesReadSkipOn = 0;
+    m_Input->SetReadSkip(0);
+}
+
+void CMesWnd::Decide() {
+    if (m_Dragging || CompleteOrReopen()) return;
     if (SceneSkipOn()) {
         SetConfigInt(config_keys::kSceneSkip.path, 0);
         CloseAnimation();
@@ -207,9 +217,7 @@ void CMesWnd::Decide() {
                 m_Input->SetSkip(0);
                 DrawButton(kSkipAllButton, 0, 0);
             } else if (MesReadSkipOn && IsMessageRead()) {
-                SetConfigInt(config_keys::kOneMes.path, 0);
-                MesReadSkipOn = 0;
-                m_Input->SetReadSkip(0);
+                StopReadSkip();
                 DrawButton(kReadSkipButton, 0, 0);
             }
         }
@@ -244,9 +252,7 @@ void CMesWnd::Cancel() {
             RedrawButtons(0);
             if (!m_ClickWaitRunning) StartClickWait();
         } else if (readSkipping) {
-            SetConfigInt(config_keys::kOneMes.path, 0);
-            MesReadSkipOn = 0;
-            m_Input->SetReadSkip(0);
+            StopReadSkip();
             RedrawButtons(0);
             m_Hovered = -1;
         } else {
@@ -288,9 +294,7 @@ void CMesWnd::Cancel() {
                         RedrawButtons(0);
                         Advance();
                     } else {
-                        SetConfigInt(config_keys::kOneMes.path, 0);
-                        MesReadSkipOn = 0;
-                        m_Input->SetReadSkip(0);
+                        StopReadSkip();
                         RedrawButtons(0);
                         RedrawIfReady();
                     }
@@ -316,18 +320,7 @@ void CMesWnd::OnCtrlKey() {
 }
 
 void CMesWnd::OnLeftClick() {
-    if (m_Dragging) return;
-    if (m_RevealRunning && RevealFirst(m_Hovered)) {
-        ShowAll(1);
-        ISelect::Decide();
-        return;
-    }
-    if (!IsOpen()) {
-        OpenWindow(0);
-        ISelect::Decide();
-        m_Hovered = -1;
-        return;
-    }
+    if (m_Dragging || CompleteOrReopen()) return;
     if (m_Input->Query(CInput::kForcedSkip, 0)) {
         // The click only stops the skip, and the message ends as it stands.
         m_Input->SetSkip(0);
@@ -338,9 +331,7 @@ void CMesWnd::OnLeftClick() {
         return;
     }
     if (MesReadSkipOn && IsMessageRead()) {
-        SetConfigInt(config_keys::kOneMes.path, 0);
-        MesReadSkipOn = 0;
-        m_Input->SetReadSkip(0);
+        StopReadSkip();
         RedrawButtons(0);
         RedrawIfReady();
         m_Running = 0;

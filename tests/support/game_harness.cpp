@@ -408,23 +408,19 @@ void GameHarness::MoveMouse(int x, int y) {
     OnGameThread([x, y] { Post(WM_MOUSEMOVE, 0, PointAt(x, y)); });
 }
 
-void GameHarness::Click(int x, int y, uint32_t holdMs) {
-    State* state = m_State.get();
-    OnGameThread([=] {
-        const plat::Point client = PointAt(x, y);
-        Post(WM_MOUSEMOVE, 0, client);
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, client);
-        state->Schedule(state->Elapsed() + holdMs, [client] { Post(WM_LBUTTONUP, 0, client); });
-    });
-}
+void GameHarness::Click(int x, int y, uint32_t holdMs) { Press(x, y, holdMs, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON); }
 
 void GameHarness::RightClick(int x, int y, uint32_t holdMs) {
+    Press(x, y, holdMs, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+}
+
+void GameHarness::Press(int x, int y, uint32_t holdMs, uint32_t down, uint32_t up, uintptr_t buttons) {
     State* state = m_State.get();
     OnGameThread([=] {
         const plat::Point client = PointAt(x, y);
         Post(WM_MOUSEMOVE, 0, client);
-        Post(WM_RBUTTONDOWN, MK_RBUTTON, client);
-        state->Schedule(state->Elapsed() + holdMs, [client] { Post(WM_RBUTTONUP, 0, client); });
+        Post(down, buttons, client);
+        state->Schedule(state->Elapsed() + holdMs, [client, up] { Post(up, 0, client); });
     });
 }
 

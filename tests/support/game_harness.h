@@ -106,6 +106,9 @@ public:
     class State;
 
 private:
+    // A button pressed at (x, y) and released after holdMs.
+    void Press(int x, int y, uint32_t holdMs, uint32_t down, uint32_t up, uintptr_t buttons);
+
     TempDir m_Folder;
     std::unique_ptr<State> m_State;
     std::string m_PreviousFolder;
