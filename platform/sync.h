@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +43,10 @@ public:
 
 private:
     friend uint32_t WaitForAny(const std::vector<Event*>&, uint32_t);
+    // The index of the first of `count` events that is signalled (clearing an
+    // auto-reset one), waiting up to the time-out for one; or kWaitTimeout.
+    static uint32_t WaitForAnyOf(Event* const* events, size_t count, uint32_t timeoutMs);
+    static uint32_t TakeSignalled(Event* const* events, size_t count);
     bool manualReset_;
     bool signalled_;
 };
@@ -54,6 +59,9 @@ uint32_t WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs);
 class Thread {
 public:
     Thread() = default;
+    // Never waits: a thread still running is left to end on its own. Its owner joins it
+    // when it may wait; a destructor that runs while the process ends (after exit(),
+    // with the thread waiting for something that will never come) must not.
     ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
@@ -67,7 +75,7 @@ public:
 
 private:
     std::thread thread_;
-    unsigned result_ = 0;
+    std::shared_ptr<unsigned> result_;
 };
 
 void Sleep(uint32_t ms);

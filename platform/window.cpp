@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <set>
 
 #include "platform/clock.h"
+#include "platform/display_connection.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "platform/sjis.h"
@@ -30,11 +33,13 @@ namespace {
 
 std::mutex g_postMutex;
 std::deque<Message> g_posted;
+std::atomic<size_t> g_postedCount{0};  // g_posted's size, written under g_postMutex
 std::deque<Message> g_translated;  // main thread only
 std::vector<const Window*> g_windows;  // main thread only, in creation order
 std::set<Window*> g_needsPaint;      // main thread only
 Window* g_main = nullptr;
 Uint32 g_wakeEvent = 0;
+bool g_lossAnswered = false;  // main thread only
 
 void Wake() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -44,10 +49,13 @@ void Wake() {
 }
 
 bool TakePosted(Message* out) {
+    // Most pumps find nothing posted: they look without the lock.
+    if (g_postedCount.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(g_postMutex);
     if (g_posted.empty()) return false;
     *out = g_posted.front();
     g_posted.pop_front();
+    g_postedCount.store(g_posted.size(), std::memory_order_release);
     return true;
 }
 
@@ -55,6 +63,7 @@ bool TakePosted(Message* out) {
 
 bool InitVideo(std::string* error) {
     MarkMainThread();
+    g_lossAnswered = false;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -65,6 +74,7 @@ bool InitVideo(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && SDL_strcmp(driver, "x11") == 0) WatchDisplayConnection();
     if (!g_wakeEvent) {
         Uint32 id = SDL_RegisterEvents(1);
         g_wakeEvent = id == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : id;
@@ -74,6 +84,9 @@ bool InitVideo(std::string* error) {
 
 void QuitVideo() {
     CancelQueuedMessageBoxes();
+    // Without a display there is nothing to close; closing SDL's own connections to it
+    // would only meet the loss again.
+    if (DisplayLost()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The thread's own data of SDL goes too: video run on a thread that then ends (as
     // the tests' game harness runs it) would leave it behind.
@@ -92,7 +105,10 @@ Window* Window::CreateMain(const std::string& sjisTitle, int clientWidth, int cl
     WindowAccess::SetSdl(w, sdl);
     w->procedure_ = std::move(procedure);
     g_windows.push_back(w);
-    if (!g_main) g_main = w;
+    if (!g_main) {
+        g_main = w;
+        WatchWindowConnection(sdl);
+    }
     w->Call(WM_CREATE, 0, 0);
     return w;
 }
@@ -300,6 +316,7 @@ void PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
     {
         std::lock_guard<std::mutex> lock(g_postMutex);
         g_posted.push_back({window, message, wParam, lParam, TickCount()});
+        g_postedCount.store(g_posted.size(), std::memory_order_release);
     }
     Wake();
 }
@@ -309,7 +326,32 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
     return window->Call(message, wParam, lParam);
 }
 
+namespace {
+
+// Asking the window system for its events is a call into it (on X11 a flush and a look
+// at the connection), and the main loop pumps twenty times for each millisecond it
+// sleeps. So the window system is asked at most once a millisecond; the pumps between
+// take what is already queued, where the events that other threads post arrive at once.
+bool WindowSystemDue() {
+    static std::atomic<int64_t> last{0};
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const int64_t now = static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    if (now - last.load(std::memory_order_relaxed) < 1000) return false;
+    last.store(now, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace
+
 bool PeekMessage(Message* out) {
+    // The display went away: the main window is closed as when the session ends, once,
+    // and the program ends by its usual way.
+    if (DisplayLost() && !g_lossAnswered && g_main) {
+        g_lossAnswered = true;
+        *out = {g_main, WM_CLOSE, 0, 0, TickCount()};
+        return true;
+    }
     ServeQueuedMessageBoxes();
     if (TakePosted(out)) return true;
     if (!g_translated.empty()) {
@@ -318,8 +360,9 @@ bool PeekMessage(Message* out) {
         return true;
     }
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        if (WindowSystemDue()) SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (e.type == g_wakeEvent || e.type == SDL_USEREVENT) {
                 if (TakePosted(out)) return true;
                 continue;

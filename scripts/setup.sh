@@ -7,12 +7,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  libsdl2-dev libimgui-dev
+  libsdl2-dev libx11-dev libimgui-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libcurl4-openssl-dev libsodium-dev libpng-dev openssl python3
+  libcurl4-openssl-dev libsodium-dev libpng-dev libpixman-1-dev openssl python3
   xvfb xauth x11-utils imagemagick
 )
 
