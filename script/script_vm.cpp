@@ -10,6 +10,7 @@
 #include "script/func_flag.h"
 #include "script/func_font.h"
 #include "script/func_mes_wnd.h"
+#include "script/func_movie.h"
 #include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
@@ -208,6 +209,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 23: {
+            CFuncMovie family;
+            family.Execute(&script);
+            return;
+        }
         case 24: {
             CFuncOneMes family;
             family.Execute(&script);
@@ -223,16 +229,15 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
-        // The other registered families (3, 11-13, 20, 21, 23, 25, 28) and the machine's
-        // own game-function family (29) join with their command sets; until then a call of
-        // one leaves its arguments on the stack.
+        // The other registered families (3, 11-13, 20, 21, 25, 28) and the machine's own
+        // game-function family (29) join with their command sets; until then a call of one
+        // leaves its arguments on the stack.
         case 3:
         case 11:
         case 12:
         case 13:
         case 20:
         case 21:
-        case 23:
         case 25:
         case 28:
         case 29:

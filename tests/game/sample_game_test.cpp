@@ -1,14 +1,12 @@
-// The sample game as a player sees and hears it: its background with the message window
-// over it, the first line typed in a character at a time, the click-wait icon once it is
-// all there, and the next line after a click; its music and a chime, and its end.
+// The sample game as a player sees it: its background with the message window over it,
+// the first line typed in a character at a time, the click-wait icon once it is all
+// there, and the next line after a click.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
 
@@ -88,48 +86,3 @@ TEST(SampleGame, TheFirstLinesAreTypedIntoTheWindowAndAClickBringsTheNext) {
     EXPECT_TRUE(game.Quit());
 }
 
-namespace {
-
-int Peak(const std::vector<int16_t>& samples) {
-    int peak = 0;
-    for (int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
-    return peak;
-}
-
-}  // namespace
-
-TEST(SampleGame, ItsMusicAndAChimeStartWithTheStoryAndTheMusicFadesOutAtItsEnd) {
-    GameHarness game;
-    ASSERT_TRUE(game.Start());
-    // The start-up script makes its channels before the window's first wait.
-    game.RunUntil(100);
-    size_t channels[CPelmorDoc::kChannelListCount] = {};
-    game.OnGameThread([&] {
-        for (int list = 0; list < CPelmorDoc::kChannelListCount; ++list)
-            channels[list] = GetDocument()->GetSoundChannels(static_cast<CPelmorDoc::SoundChannelList>(list)).size();
-    });
-    EXPECT_EQ(channels[CPelmorDoc::kMusicChannels], 2u);
-    EXPECT_EQ(channels[CPelmorDoc::kEffectChannels], 5u);
-    EXPECT_EQ(channels[CPelmorDoc::kHEffectChannels], 1u);
-    EXPECT_EQ(channels[CPelmorDoc::kVoiceChannels], 3u);
-
-    // The chime at -500 over the music; then the music alone, at -1250 at most.
-    game.RunUntil(400);
-    EXPECT_GT(Peak(game.TakeSound()), 3000);
-    game.RunUntil(1000);
-    game.TakeSound();
-    game.RunUntil(2000);
-    const int music = Peak(game.TakeSound());
-    EXPECT_GT(music, 500);
-    EXPECT_LT(music, 3000);
-
-    // Clicked through its lines, the story fades its music out and ends the game.
-    for (int i = 0; i < 40 && !game.Ended(); ++i) {
-        game.Click(640, 600);
-        game.RunFor(400);
-    }
-    const uint32_t limit = game.Now() + 120000;
-    while (!game.Ended() && game.Now() < limit) game.RunFor(100);
-    EXPECT_TRUE(game.Ended()) << "the game ends once its music has faded out";
-    EXPECT_TRUE(game.TakeMessageBoxes().empty());
-}

@@ -54,12 +54,16 @@ protected:
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
                                       "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive></GameFile>\n");
+                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
+                                      "movie.arc</File></MovieArchive></GameFile>\n");
         g_App.InitPaths();
         std::vector<uint8_t> archive;
         ASSERT_TRUE(arctool::BuildArchive(MessageWindowAreas(), arctool::Packing::Lzss, archive, nullptr));
         dir.Write("data.arc", archive);
         dir.Write("layer.arc", MessageWindowLayerArchive());
+        std::vector<uint8_t> empty;
+        ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Raw, empty, nullptr));
+        dir.Write("movie.arc", empty);
         std::string error;
         ASSERT_TRUE(plat::InitVideo(&error)) << error;
         CPelmorView* view = GetView();
