@@ -97,6 +97,8 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
         if (bit && player->IsPlaying() && !began) {
             began = true;
             plat::SetKeyDown(VK_LCONTROL, false);
+            // The story's own frames (its background and window) come before the movie's.
+            plat::gfx::frame_sink::Take();
             // The family's pause and resume, between the play and the wait.
             FILTER_STATE state;
             doc->GetScriptVM()->Push(SCRIPT_VALUE::Integer(4));
