@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/config_accessors.h"
+#include "app/game_system_getter.h"
 #include "app/save_file_names.h"
 #include "app/str_util.h"
 #include "render/direct3d_app.h"
@@ -34,11 +35,15 @@ void CFuncExec::AutoSave() {
     SCRIPT_VALUE* taken =
         m_Flags && kAutoSaveTaken < m_Flags->valueFlags.size() ? &m_Flags->valueFlags[kAutoSaveTaken] : nullptr;
     if (!taken || taken->value == 0) {
+        // Saving is possible for as long as this save runs.
+        SetGameStatusBits(GAME_STATUS_CAN_SAVE);
         if (taken) *taken = SCRIPT_VALUE::Integer(1);
-        // The thumbnails of the save slots are made from this capture. The save itself
-        // (the automatic slots rotate, slot 110 is written with value flag 54 at 1)
-        // joins with the save slots.
-        CaptureScene(m_Doc);
+        // The thumbnails of the save slots are made from this capture, taken afresh. The
+        // save itself (the automatic slots rotate, slot 110 is written with value flag 54
+        // at 1) joins when the hub keeps its save page.
+        ClearGameStatusBits(GAME_STATUS_CAPTURED);
+        if (CaptureScene(m_Doc)) SetGameStatusBits(GAME_STATUS_CAPTURED);
+        ClearGameStatusBits(GAME_STATUS_CAN_SAVE);
     }
     // A non-zero flag on entry suppresses exactly one automatic save.
     if (taken) *taken = SCRIPT_VALUE::Integer(0);

@@ -9,11 +9,15 @@
 #include "script/func_backlog.h"
 #include "script/func_exec.h"
 #include "script/func_flag.h"
+#include "script/func_font.h"
+#include "script/func_mes_wnd.h"
 #include "script/func_movie.h"
 #include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
 #include "script/func_select.h"
+#include "script/func_sprite.h"
+#include "script/func_ui.h"
 #include "script/func_voice.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
@@ -165,6 +169,16 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 2: {
+            CFuncMesWnd family;
+            family.Execute(&script);
+            return;
+        }
+        case 10: {
+            CFuncFont family;
+            family.Execute(&script);
+            return;
+        }
         case 14: {
             CFuncFlag family;
             family.Execute(&script);
@@ -190,6 +204,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 19: {
+            CFuncSprite family;
+            family.Execute(&script);
+            return;
+        }
         case 22: {
             CFuncBackLog family;
             family.Execute(&script);
@@ -205,6 +224,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 26: {
+            CFuncUI family;
+            family.Execute(&script);
+            return;
+        }
         case 27: {
             CFuncSave family;
             family.Execute(&script);
@@ -214,19 +238,15 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             // The machine's own, which lives as long as the machine.
             if (m_FuncExec) m_FuncExec->Execute(&script);
             return;
-        // The other registered families (2, 3, 10-13, 19-21, 25, 26, 28) join with their
-        // command sets; until then a call of one leaves its arguments on the stack.
-        case 2:
+        // The other registered families (3, 11-13, 20, 21, 25, 28) join with their command
+        // sets; until then a call of one leaves its arguments on the stack.
         case 3:
-        case 10:
         case 11:
         case 12:
         case 13:
-        case 19:
         case 20:
         case 21:
         case 25:
-        case 26:
         case 28:
             return;
         default:

@@ -31,8 +31,3 @@ protected:
 
 // The hub's manager; null while there is none.
 IStandCharManager* GetStandCharManager();
-
-// Until the system hub builds its members, the document makes the manager where the
-// hub's creation belongs in its start-up and deletes it where the hub goes.
-void CreateStandCharManager();
-void DeleteStandCharManager();
