@@ -1,8 +1,9 @@
 // A scene as a script builds it through the game-function family: the background through
 // the screen pictures, a character brought in on the left and one on the right at 80 %,
 // a face changed, a hop, the speaker named. The presented frame shows both figures in
-// their places at their scale over the background. (The message window with its name
-// line is not part of the program yet; the composition is tested directly.)
+// their places at their scale over the background. (The sample game's tests show the
+// same in the running game, with the name line; here the composition is checked to the
+// pixel.)
 #include <gtest/gtest.h>
 
 #include "render/direct3d_app.h"
