@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "script/pelmor_doc.h"
 #include "tests/render/renderer_fixture.h"
+#include "tests/support/game_file_info.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/mestool/mes_assembler.h"
 
@@ -41,11 +42,7 @@ protected:
     // Packs the archives, starts the renderer and the input devices, and starts the
     // document; the message boxes of the start are dropped.
     void StartGame(const std::vector<arctool::Member>& data, const std::vector<arctool::Member>& layers) {
-        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
-                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
-                                      "movie.arc</File></MovieArchive></GameFile>\n");
+        dir.Write("FileInfo.xml", GameFileInfo(dir.WindowsPath()));
         g_App.InitPaths();
         std::vector<uint8_t> start;
         std::string error;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/config_accessors.h"
+#include "app/game_system_getter.h"
 #include "app/xml_document.h"
 #include "app/save_file_names.h"
 #include "render/sprite_layer.h"
@@ -233,12 +234,16 @@ TEST_F(FuncExecTest, TheChoiceFileOfANumberIsWritten) {
 TEST_F(FuncExecGameTest, AutoSaveCapturesOnceAndAFlagOfOneSuppressesExactlyOne) {
     ValueFlag(54) = SCRIPT_VALUE::Integer(1);
     MarkCaptureLayer();
+    ClearGameStatusBits(~0u);
     ASSERT_EQ(Run(Make(ExecCall(14, {}) + "end\n")), 1);
     EXPECT_TRUE(CaptureLayerMarked());
     EXPECT_EQ(ValueFlag(54), SCRIPT_VALUE::Integer(0));
+    EXPECT_EQ(GetGameStatus(), 0u);
     ASSERT_EQ(Run(Make(ExecCall(14, {}) + "end\n")), 1);
     EXPECT_FALSE(CaptureLayerMarked());
     EXPECT_EQ(ValueFlag(54), SCRIPT_VALUE::Integer(0));
+    // The capture is marked taken; saving was possible only while the save ran.
+    EXPECT_EQ(GetGameStatus(), uint32_t{GAME_STATUS_CAPTURED});
 }
 
 TEST_F(FuncExecGameTest, AScreenshotLandsInTheSaveFolderAndNowhereElse) {
