@@ -11,9 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "script/ifunc.h"
+
+class CCGRegistry;
 
 class CFuncExec final : public IFunc {
 public:
@@ -38,6 +41,9 @@ public:
     // by the logical screen).
     void WriteBlankThumbnail(int32_t n, int32_t w, int32_t h);
 
+    // The picture-unlock registry of sub-command 12; null outside Init and Release.
+    CCGRegistry* GetCGRegistry() { return m_CGRegistry.get(); }
+
 private:
     // The arguments of one sub-command, in popping order.
     int32_t PopInt() { return PopValue().value; }
@@ -57,4 +63,6 @@ private:
     void ExecutePopupPictures();       // 1006
     void ExecuteFaceSequence();        // 1007
     int32_t SkipQuery();               // 1009
+
+    std::unique_ptr<CCGRegistry> m_CGRegistry;
 };
