@@ -57,8 +57,8 @@ int CCGMode::CreateParts() {
     try {
         RECT rect{};
         m_PartsSheet.reset(LoadSprite("CGmode_p.akb", nullptr, 0, -1, &rect, 0, 0));
-        m_Screen.reset(CreateSprite(0, 0, 1280, 720, 0, 0));
-        m_Cursor.reset(CreateSprite(0, 0, kCellWidth, kCellHeight, 1, 0));
+        m_Screen.reset(CreateSprite(0, 0, 1280, 720, 0, kOnScreenKind));
+        m_Cursor.reset(CreateSprite(0, 0, kCellWidth, kCellHeight, 1, kOnScreenKind));
         m_PageSheet = FindSpriteLayer(5);
         m_Background = FindSpriteLayer(1);
     } catch (const CExecException&) {
@@ -107,8 +107,13 @@ void CCGMode::Enter() {
 
 void CCGMode::OpenAnimation() {
     if (m_Screen) m_Screen->SetVisible(1);
-    if (!SceneSkipping())
-        if (CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeOut(kFadeFrames);
+    CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr;
+    if (!SceneSkipping() && fade && fade->IsVisible()) {
+        fade->FadeOut(kFadeFrames);
+        return;
+    }
+    // Without the curtain to lift, the page must still reach the screen.
+    RedrawIfRendererReady();
 }
 
 void CCGMode::Leave() {

@@ -37,6 +37,11 @@ inline Piece PageButton(int b, int row, bool shown) {
 }
 inline Piece Row(Piece piece, int row) { return {piece.x, piece.y + piece.height * row, piece.width, piece.height}; }
 
+// The sprites the gallery and the viewer show are texture sprites: the sprite manager
+// draws memory sprites into the frame before every texture, so they would lie under the
+// story's screen layer.
+constexpr int kOnScreenKind = 2;
+
 // Cells and thumbnails.
 constexpr int kCellWidth = 234, kCellHeight = 134;
 constexpr int kThumbWidth = 228, kThumbHeight = 128, kThumbInset = 3;

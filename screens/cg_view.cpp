@@ -55,10 +55,10 @@ SELECT_RESULT CCGView::Run() { return RunExtrasModal(*this); }
 
 int CCGView::CreateParts() {
     try {
-        m_Grid.reset(CreateSprite(0, 0, 1280, 720, 5, 0));
-        m_Bar.reset(CreateSprite(0, kBarY, 1280, 65, 6, 0));
-        m_View.reset(CreateSprite(0, 0, 1280, 720, 7, 0));
-        m_Cursor.reset(CreateSprite(0, 0, kCellWidth, kCellHeight, 7, 0));
+        m_Grid.reset(CreateSprite(0, 0, 1280, 720, 5, kOnScreenKind));
+        m_Bar.reset(CreateSprite(0, kBarY, 1280, 65, 6, kOnScreenKind));
+        m_View.reset(CreateSprite(0, 0, 1280, 720, 7, kOnScreenKind));
+        m_Cursor.reset(CreateSprite(0, 0, kCellWidth, kCellHeight, 7, kOnScreenKind));
     } catch (const CExecException&) {
         return 0;
     }
