@@ -5,7 +5,6 @@
 #include "render/layer.h"
 #include "render/sprite_layer.h"
 #include "script/cg_registry.h"
-#include "script/cg_table.h"
 #include "script/pelmor_doc.h"
 
 int32_t CurrentExtrasMode = -1;
@@ -34,20 +33,7 @@ bool IOmakeParts::IsTabAvailable(int tab) {
     return tab != CurrentExtrasMode && GetByteFlag(kGalleryTabFlag + tab) != 0;
 }
 
-int IOmakeParts::GetCGPercent() {
-    const FLAG_SET* flags = m_Document ? m_Document->GetFlagStore() : nullptr;
-    int seen = 0, total = 0;
-    for (const CG_TABLE_ENTRY& group : GetCGTable()) {
-        if (group.first < 0) break;
-        total += group.count;
-        for (int32_t v = 0; v < group.count; ++v)
-            if (IsCGSeen(flags, group.first + v)) ++seen;
-    }
-    if (seen == total) return 100;
-    if (seen == 0) return 0;
-    const int percent = static_cast<int>(static_cast<float>(seen) / static_cast<float>(total) * 100.0f);
-    return percent < 1 ? 1 : percent;
-}
+int IOmakeParts::GetCGPercent() { return CGPercent(m_Document ? m_Document->GetFlagStore() : nullptr); }
 
 int IOmakeParts::GetScenePercent() {
     int seen = 0;

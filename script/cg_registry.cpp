@@ -26,6 +26,20 @@ void MarkCGSeen(FLAG_SET* flags, int32_t id) {
     if (uint8_t* byte = const_cast<uint8_t*>(SeenByte(flags, id))) *byte |= static_cast<uint8_t>(1u << (id % 8));
 }
 
+int CGPercent(const FLAG_SET* flags) {
+    int seen = 0, total = 0;
+    for (const CG_TABLE_ENTRY& group : GetCGTable()) {
+        if (group.first < 0) break;
+        total += group.count;
+        for (int32_t v = 0; v < group.count; ++v)
+            if (IsCGSeen(flags, group.first + v)) ++seen;
+    }
+    if (seen == total) return 100;
+    if (seen == 0) return 0;
+    const int percent = static_cast<int>(static_cast<float>(seen) / static_cast<float>(total) * 100.0f);
+    return percent < 1 ? 1 : percent;
+}
+
 void CCGRegistry::SetByte(int n, uint8_t value) {
     if (m_Flags && static_cast<size_t>(n) < m_Flags->byteFlags.size()) m_Flags->byteFlags[static_cast<size_t>(n)] = value;
 }

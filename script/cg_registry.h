@@ -34,6 +34,10 @@ extern std::array<std::string, kCGOverlaySlots> CurrentCGLayerNames;
 bool IsCGSeen(const FLAG_SET* flags, int32_t id);
 void MarkCGSeen(FLAG_SET* flags, int32_t id);
 
+// Seen variations of all groups against all of them, in whole percent (single
+// precision, truncated): 0 only for none, 100 only for all, at least 1 otherwise.
+int CGPercent(const FLAG_SET* flags);
+
 class CCGRegistry {
 public:
     // The flag store written; null (as in a test without a document) writes nothing.
