@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/archive_host.h"
-#include "app/pelmor_app.h"
 #include "app/str_util.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
@@ -20,22 +18,6 @@ constexpr uint32_t kGreenKey = 0x00FF00;
 // The pictures are decoded at the layer's top-left corner, whole (mode 2: the extent,
 // and a transparent fill is written too).
 constexpr int kWholePictureMode = 2;
-
-void ShowMissingLayer(int32_t number) {
-    const std::string text = FormatString("%d番のスプライトレイヤーがありません。", number);
-    IArchiveHost* host = GetArchiveHost();
-    g_App.MessageBox(host ? host->FormatError(text) : text, MB_OK);
-}
-
-// The document's sprite layer with its pixels; a missing one is reported.
-CSpriteLayer* FindLayer(int32_t number) {
-    CSpriteLayer* sprite = FindDocumentSpriteLayer(number);
-    if (!sprite || !sprite->GetLayer()) {
-        ShowMissingLayer(number);
-        return nullptr;
-    }
-    return sprite;
-}
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -94,15 +76,15 @@ ANIME_COMMAND StagingCommand(uint32_t flags, int frames) {
 // Shows the staging layer through the command, then leaves its picture in layer 0 and
 // hides it. The command goes to the same player as a sprite layer's own fades.
 void BringStagingOnScreen(const ANIME_COMMAND& command) {
-    CSpriteLayer* staging = FindLayer(kStagingLayer);
+    CSpriteLayer* staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
     if (!staging) return;
     staging->SetVisible(1);
     staging->SetAlpha(0);
     staging->PlayAlone(command);
     // The wait served the application's events: look the layers up again.
-    staging = FindLayer(kStagingLayer);
+    staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
     if (!staging) return;
-    if (CSpriteLayer* screen = FindLayer(kScreenLayer)) {
+    if (CSpriteLayer* screen = FindDocumentSpriteLayerOrReport(kScreenLayer)) {
         CCriticalSectionLock lock(&RenderLock);
         screen->Copy(0, 0, kScreenPictureWidth, kScreenPictureHeight, staging, 0, 0, 1);
     }
@@ -124,7 +106,7 @@ void LoadPictureIntoSprite(RECT& rect, const std::string& name, CSpriteLayer* sp
 }
 
 void LoadBackgroundPicture(const std::string& name) {
-    CSpriteLayer* background = FindLayer(kBackgroundLayer);
+    CSpriteLayer* background = FindDocumentSpriteLayerOrReport(kBackgroundLayer);
     if (!background) return;
     RECT rect;
     LoadPictureIntoSprite(rect, name, background);
@@ -152,7 +134,7 @@ void ClearScreenPictures() {
 
 void ComposeScreenPictures(CSpriteLayer* target, int dx, int dy, int w, int h, int sx, int sy) {
     if (!target) return;
-    if (CSpriteLayer* background = FindLayer(kBackgroundLayer)) {
+    if (CSpriteLayer* background = FindDocumentSpriteLayerOrReport(kBackgroundLayer)) {
         CCriticalSectionLock lock(&RenderLock);
         target->Copy(dx, dy, w, h, background, sx, sy, 1);
     }
@@ -160,7 +142,7 @@ void ComposeScreenPictures(CSpriteLayer* target, int dx, int dy, int w, int h, i
         if (!entry.shown) continue;
         CSpriteLayer* cache = PictureCacheSprite();
         if (!cache || !cache->GetLayer()) {
-            ShowMissingLayer(kPictureCacheLayer);
+            ShowMissingSpriteLayer(kPictureCacheLayer);
             return;
         }
         RECT pictureRect;
@@ -172,7 +154,7 @@ void ComposeScreenPictures(CSpriteLayer* target, int dx, int dy, int w, int h, i
 void RedrawScreenPictures() {
     CSprite* fade = GetDocumentFadeSprite();
     // Under a visible fade sprite the screen is covered anyway: compose straight into it.
-    CSpriteLayer* target = FindLayer(fade && fade->IsVisible() ? kScreenLayer : kStagingLayer);
+    CSpriteLayer* target = FindDocumentSpriteLayerOrReport(fade && fade->IsVisible() ? kScreenLayer : kStagingLayer);
     ComposeScreenPictures(target, 0, 0, kScreenPictureWidth, kScreenPictureHeight, 0, 0);
 }
 
