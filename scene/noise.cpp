@@ -18,14 +18,14 @@ void CNoise::Create() {
     m_Target = target;
 }
 
-int CNoise::Threshold() const {
+int CNoise::ThresholdAt(int frame) const {
     // Single precision and truncation, as the thresholds have always been computed.
-    const float counter = static_cast<float>(m_Counter);
+    const float counter = static_cast<float>(frame);
     float level;
     if (m_Mode == 1) {
-        if (m_Counter >= 128) return 0;
+        if (frame >= 128) return 0;
         level = (1.0f - (counter * (1.0f - m_Amount) / 128.0f + m_Amount)) * 255.0f;
-    } else if (m_Mode == 2 && m_Counter < 128) {
+    } else if (m_Mode == 2 && frame < 128) {
         level = (1.0f - ((m_Amount - m_StartAmount) * counter / 128.0f + m_StartAmount)) * 255.0f;
     } else {
         level = (1.0f - m_Amount) * 255.0f;

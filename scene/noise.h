@@ -24,8 +24,10 @@ public:
     void SetStartAmount(float amount) { m_StartAmount = amount; }
     void SetMode(int mode) { m_Mode = mode; }
 
-    // The grey level from which a pixel turns to snow in the coming frame.
-    int Threshold() const;
+    // The grey level from which a pixel turns to snow in frame `counter`, and in the
+    // coming frame.
+    int ThresholdAt(int counter) const;
+    int Threshold() const { return ThresholdAt(m_Counter); }
     int GetCounter() const { return m_Counter; }
 
 private:
