@@ -19,11 +19,8 @@
 #include <string>
 
 #include "render/anime_command.h"
+#include "render/sprite_layer.h"
 #include "render/user_anime.h"
-
-class CSprite;
-class CSpriteLayer;
-class ILayer;
 
 class CThreadEffect : public IUserAnime {
 public:

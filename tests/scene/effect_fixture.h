@@ -1,12 +1,9 @@
-// A started game for the screen-effect tests: the renderer, the input devices and a
-// document whose layer archive holds the effects' pictures (small made-up ones with
-// pixels that tell where they came from) and whose data archive holds their rule masks;
-// sprite layers 0, 2, 3 and 6 made full screen as the scripts make them, layer 0 shown.
-//
-// Effects are driven by hand (Create, Start, Update, End) or through their animation
-// set, ticked on the test's thread or by a driver thread that stands in for the task
-// thread on the test clock.
+// The screen-effect tests over a started game (EffectGame). Effects are driven by hand
+// (Create, Start, Update, End) or through their animation set, ticked on the test's
+// thread or by a driver thread that stands in for the task thread on the test clock.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
@@ -16,23 +13,11 @@
 #include <vector>
 
 #include "app/app_task.h"
-#include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
-#include "script/pelmor_doc.h"
-#include "tests/render/renderer_fixture.h"
+#include "tests/scene/effect_game.h"
 
 namespace effect_test {
-
-constexpr int W = kScreenPictureWidth;
-constexpr int H = kScreenPictureHeight;
-using Pixels = std::vector<uint32_t>;
-
-// The made-up pictures: their colour at (x, y).
-uint32_t ScreenPixel(int x, int y);      // what layer 0 starts with (alpha varies)
-uint32_t BackgroundPixel(int x, int y);  // "bg.akb", the screen pictures' background
-uint32_t PicturePixel(int index, int x, int y);  // the event pictures and backgrounds
-uint32_t MaskPixel(int x, int y);                // "eff05.akb": alpha rises to the right
 
 // Pixel (x, y) of the layer.
 uint32_t PixelOf(ILayer* layer, int x, int y);
@@ -43,14 +28,14 @@ std::string FirstDifference(const Pixels& a, const Pixels& b);
 
 }  // namespace effect_test
 
-class EffectFixture : public RendererFixture {
+class EffectFixture : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    CSpriteLayer* Layer(int32_t number) { return doc->FindSpriteLayer(number); }
+    CSpriteTexture* Layer(int32_t number) { return doc->FindSpriteLayer(number); }
     // A full-screen layer as the scripts make them: transparent, hidden, unlisted.
-    CSpriteLayer* AddLayer(int32_t number);
+    CSpriteTexture* AddLayer(int32_t number);
     // Fills a whole layer from a function of (x, y).
     static void Fill(ILayer* layer, const std::function<uint32_t(int, int)>& colour);
     static std::vector<std::string> Messages();
@@ -63,6 +48,7 @@ protected:
     void StartDriver(std::function<void(int)> after = {});
     void StopDriver();
 
+    effect_test::EffectGame game;
     CPelmorDoc* doc = nullptr;
     CAppTask tasks;
 
