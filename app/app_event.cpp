@@ -41,11 +41,11 @@ void CAppEvent::Pump(IAppEventHost& host) {
                 case kExit: host.ConfirmExit(); served = true; break;
                 case kReturn: host.ConfirmReturn(); served = true; break;
                 case kConfig: {
+                    // A page that is none of the two opens the first: serving nothing
+                    // would leave the request set, and every later request behind it.
                     int page = host.GetTopPage();
-                    if (page == 0 || page == 1) {
-                        host.RunSystemScreens(page);
-                        served = true;
-                    }
+                    host.RunSystemScreens(page == 1 ? 1 : 0);
+                    served = true;
                     break;
                 }
                 case kWindowMode: host.OpenWindowModeDialog(); served = true; break;

@@ -8,8 +8,9 @@
 
 void CAppTask::AddList(const std::vector<IAppTask*>& tasks) {
     CCriticalSectionLock lock(&m_Lock);
+    // As Add: a task is listed once, so that one Remove takes it out for good.
     for (IAppTask* task : tasks) {
-        if (std::find(m_Tasks.begin(), m_Tasks.end(), task) != m_Tasks.end()) m_Tasks.push_back(task);
+        if (std::find(m_Tasks.begin(), m_Tasks.end(), task) == m_Tasks.end()) m_Tasks.push_back(task);
     }
 }
 

@@ -175,9 +175,14 @@ uint32_t CArchiveFile::Tell() {
 }
 
 plat::File CArchiveFile::DuplicateHandle() {
-    if (m_LooseFile.IsOpen()) return m_LooseFile.DuplicateHandle();
-    if (FindCurrent()) return CFile::DuplicateHandle();
-    ThrowText("ファイルハンドルの取得に失敗しました\n%s", m_CurrentName);
+    // The streams read the member from where the handle stands, on their own threads:
+    // each gets a handle of its own, left at the member's first byte.
+    const ARCHIVE_ENTRY* entry = m_LooseFile.IsOpen() ? nullptr : FindCurrent();
+    if (!m_LooseFile.IsOpen() && !entry) ThrowText("ファイルハンドルの取得に失敗しました\n%s", m_CurrentName);
+    const plat::File& source = m_LooseFile.IsOpen() ? m_LooseFile.Handle() : m_Handle;
+    plat::File handle = source.OpenAgain();
+    if (handle.IsOpen() && handle.Seek(entry ? entry->offset : 0, 0) < 0) handle.Close();
+    return handle;
 }
 
 int CArchiveFile::ReadAll(void* buffer, uint32_t size) {

@@ -1,7 +1,5 @@
 #include "app/display.h"
 
-#include <SDL.h>
-
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
 #include "app/input.h"
@@ -9,19 +7,9 @@
 #include "app/popup_menu.h"
 #include "app/redraw.h"
 #include "app/render_control.h"
+#include "platform/display_info.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
-
-namespace {
-
-int DesktopBitsPerPixel(HWND hwnd) {
-    int index = hwnd && hwnd->Sdl() ? SDL_GetWindowDisplayIndex(hwnd->Sdl()) : 0;
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0) return 32;
-    return SDL_BITSPERPIXEL(mode.format);
-}
-
-}  // namespace
 
 void PumpMessagesBounded() {
     plat::Message msg;
@@ -37,7 +25,7 @@ CDisplay::~CDisplay() {
 }
 
 void CDisplay::Init(HWND hwnd) {
-    if (DesktopBitsPerPixel(hwnd) < 24)
+    if (plat::DesktopBitsPerPixel(hwnd) < 24)
         throw CExecException(
             "このゲームは 、Full Color 及び True Color での画像のクオリティーが最も高くなるように設計されています。"
             "\t\t\t\t\t\t\t\t\t\n"
@@ -76,10 +64,20 @@ void CDisplay::Minimize() {
 void CDisplay::FullScreen() {
     HidePopUp();
     if (m_Mode == kFullScreen) return;
+    const int before = m_Mode;
+    const bool beforeFromFullScreen = m_MinimizedFromFullScreen;
     m_Mode = kFullScreen;
     m_MinimizedFromFullScreen = false;
     IRenderControl* render = GetRenderControl();
-    if (!render || render->ToggleFullScreen() < 0) return;
+    if (!render || render->ToggleFullScreen() < 0) {
+        // The mode follows what the renderer kept (it goes back on most failures), so
+        // that the next switch goes the right way.
+        if (!render || !render->IsFullScreenMode()) {
+            m_Mode = before;
+            m_MinimizedFromFullScreen = beforeFromFullScreen;
+        }
+        return;
+    }
     if (render->IsExclusiveFullScreen()) {
         // The display changes its mode; give it time before the window takes it over.
         plat::Sleep(1000);
@@ -97,7 +95,10 @@ void CDisplay::Window() {
     if (m_Mode == kFullScreen) {
         m_Mode = kWindow;
         IRenderControl* render = GetRenderControl();
-        if (!render || render->ToggleFullScreen() < 0) return;
+        if (!render || render->ToggleFullScreen() < 0) {
+            if (!render || render->IsFullScreenMode()) m_Mode = kFullScreen;
+            return;
+        }
     } else if (m_View) {
         m_View->Show(SW_RESTORE);
     }

@@ -17,6 +17,9 @@ public:
         return true;
     }
     void Close() { m_Handle.reset(); }
+    // Gives the event up without closing it, for a thread that may still wait on it
+    // after its owner is gone.
+    void Abandon() { (void)m_Handle.release(); }
     plat::Event* Handle() const { return m_Handle.get(); }
 
 private:

@@ -52,6 +52,8 @@ public:
     int64_t ReadAt(void* buffer, size_t n, uint64_t offset) const;
 
     bool IsOpen() const { return m_Handle.IsOpen() || m_Replacement != nullptr; }
+    // The file opened for reading (not the temporary file of a replacement write).
+    const plat::File& Handle() const { return m_Handle; }
     uint32_t GetCount() const { return m_Count; }
     uint32_t GetSizeHigh() const { return m_SizeHigh; }
     // errno of the last failure, for the message that reports it.

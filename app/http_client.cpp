@@ -71,9 +71,10 @@ bool CHttpClient::Post(const std::string& fileName) {
     return false;
 }
 
-bool CHttpClient::ReadBody(CFile& file) {
+bool CHttpClient::ReadBody(CFile& file, uint64_t maxBytes) {
     if (!m_Request) return false;
     char buffer[kChunkSize];
+    uint64_t total = 0;
     for (;;) {
         int64_t n = m_Request->Read(buffer, sizeof buffer);
         if (n < 0) {
@@ -82,6 +83,12 @@ bool CHttpClient::ReadBody(CFile& file) {
             return false;
         }
         if (n == 0) return true;
+        total += static_cast<uint64_t>(n);
+        if (total > maxBytes) {
+            std::fprintf(stderr, "Update check: the download of %s is larger than %llu bytes; it was dropped\n",
+                         m_FileName.c_str(), static_cast<unsigned long long>(maxBytes));
+            return false;
+        }
         if (!file.Write(buffer, static_cast<uint32_t>(n))) return false;
     }
 }

@@ -3,6 +3,7 @@
 // a game file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,8 @@ public:
     // or any other status is a failure.
     bool Post(const std::string& fileName);
     // Writes the answer's body to `file` in chunks of at most 4096 bytes; false when the
-    // transfer or a write fails.
-    bool ReadBody(CFile& file);
+    // transfer or a write fails, or the body grows past `maxBytes`.
+    bool ReadBody(CFile& file, uint64_t maxBytes);
     // Ends the request and the connection, those that are open.
     void Close();
 

@@ -67,9 +67,12 @@ done:
 }
 
 uint64_t LzssMaxOutput(uint64_t inputSize) {
-    // A group is one flag byte and up to eight two-byte references of 18 bytes each.
+    // A full group is one flag byte and eight two-byte references of 18 bytes each: 144
+    // bytes from 17. What is left after the full groups is one more flag byte and as
+    // many references as fit, and a last single byte still makes a literal.
     uint64_t groups = inputSize / 17;
     uint64_t rest = inputSize % 17;
-    uint64_t restReferences = rest == 0 ? 0 : (rest - 1) / 2;
-    return groups * 144 + restReferences * 18;
+    if (rest == 0) return groups * 144;
+    uint64_t items = rest - 1;
+    return groups * 144 + (items / 2) * 18 + items % 2;
 }

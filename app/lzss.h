@@ -14,5 +14,6 @@
 size_t LzssDecode(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize);
 
 // The most bytes that `inputSize` bytes of stream can produce (every item a reference
-// of 18 bytes); an unpacked size above it cannot be right.
+// of 18 bytes, and a last odd byte a literal); an unpacked size above it cannot be right,
+// and every stream that yields its whole size is within it.
 uint64_t LzssMaxOutput(uint64_t inputSize);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/pelmor_app.h"
+#include "platform/display_connection.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     std::string program = plat::ProgramFile();
     if (size_t slash = program.find_last_of('/'); slash != std::string::npos && slash > 0)
         if (chdir(program.substr(0, slash).c_str()) != 0) std::perror("chdir");
+    // Should the display go away where the program cannot end by its usual way, the
+    // settings are still written.
+    plat::SetDisplayLostLastWords([] { g_App.SaveBeforeSuddenEnd(); });
     std::string error;
     if (!plat::InitVideo(&error)) {
         g_App.MessageBox(std::string("画面の初期化に失敗しました。\n") + plat::Utf8ToSjis(error), 0x10);

@@ -1,5 +1,6 @@
 #include "app/pelmor_app.h"
 
+#include <exception>
 #include <new>
 
 #include "app/config_keys.h"
@@ -20,7 +21,42 @@
 
 CPelmorApp g_App;
 
-CPelmorApp::~CPelmorApp() = default;
+namespace {
+
+// The text to show for an exception that ends one of the program's loops: the system's
+// own exceptions carry their message; anything else still ends the loop with a message
+// rather than the process without one.
+std::string TextOf(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const CExecException& e) {  // tagDirect3DExecException too
+        return e.GetText();
+    } catch (const tagDirect3DException& e) {
+        return e.GetMessage();
+    } catch (const CString& text) {
+        return text;
+    } catch (const std::bad_alloc&) {
+        return "メモリが足りません。";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "予期しないエラーが発生しました。";
+    }
+}
+
+}  // namespace
+
+CPelmorApp::~CPelmorApp() {
+    if (!m_TaskThreadRunning) return;
+    if (plat::Event* stop = m_StopEvent.Handle()) stop->Set();
+    // The thread may still look at the event; it outlives this object.
+    m_StopEvent.Abandon();
+}
+
+void CPelmorApp::SaveBeforeSuddenEnd() {
+    if (plat::Event* stop = m_StopEvent.Handle()) stop->Set();
+    SaveConfig();
+}
 
 int CPelmorApp::MessageBox(const std::string& text, unsigned type) {
     plat::Window* owner = plat::Window::Main();
@@ -28,7 +64,23 @@ int CPelmorApp::MessageBox(const std::string& text, unsigned type) {
     return ShowBox(text, type, owner);
 }
 
+bool CPelmorApp::TaskThreadFailed() {
+    if (!m_TaskFailed.load()) return false;
+    if (!m_TaskFailureShown) {
+        m_TaskFailureShown = true;
+        std::string text;
+        {
+            std::lock_guard<std::mutex> lock(m_TaskFailureLock);
+            text = m_TaskFailure;
+        }
+        MessageBox(text, MB_OK);
+    }
+    return true;
+}
+
 bool CPelmorApp::PumpMessages() {
+    // Every wait loop pumps: a failed task thread ends them all.
+    if (TaskThreadFailed()) return false;
     CPelmorView* view = FindView();
     HWND hwnd = view ? view->GetHandle() : nullptr;
     const plat::AcceleratorTable* accelerators = view ? view->GetAccelerators() : nullptr;
@@ -94,18 +146,34 @@ int CPelmorApp::InitSteps() {
     plat::ImeEnable(false);
 
     m_StopEvent.Create(true, false);
+    m_TaskFailed = false;
+    m_TaskFailureShown = false;
     m_TaskThreadRunning = m_TaskThread.Start([this] { return TaskThread(); });
     return 1;
 }
 
-unsigned CPelmorApp::TaskThread() {
-    while (!m_StopEvent.Handle()->Wait(0)) {
-        if (m_TaskList) plat::Sleep(m_TaskList->Run());
+unsigned CPelmorApp::TaskThread() try {
+    // Taken once: should this object end before the thread (the process ending without
+    // ExitInstance), the event it was told to stop by stays behind for it.
+    plat::Event* stop = m_StopEvent.Handle();
+    CAppTask* tasks = m_TaskList;
+    while (!stop->Wait(0)) {
+        if (tasks) plat::Sleep(tasks->Run());
     }
     return 0;
+} catch (...) {
+    // A task or its redraw failed: the passes end here (the task would fail again), and
+    // the main thread shows why and ends the program as it would for its own failure.
+    {
+        std::lock_guard<std::mutex> lock(m_TaskFailureLock);
+        m_TaskFailure = TextOf(std::current_exception());
+    }
+    m_TaskFailed = true;
+    plat::PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the main thread
+    return 1;
 }
 
-int CPelmorApp::Run() {
+int CPelmorApp::Run() try {
     CPelmorDoc* doc = GetDocument();
     for (;;) {
         for (int i = 0; i < 20; ++i) {
@@ -116,6 +184,11 @@ int CPelmorApp::Run() {
         CXMLDocument* config = GetConfigStore();
         if (!config || config->GetInt(config_keys::kSceneSkip.path, config_keys::kSceneSkip.def) != 1) plat::Sleep(1);
     }
+} catch (...) {
+    // A failure of a step or of a message handler ends the loop with its message; the
+    // program then ends through ExitInstance and saves the settings.
+    MessageBox(TextOf(std::current_exception()), MB_OK);
+    return 0;
 }
 
 void CPelmorApp::DeleteSingletons() {

@@ -1,6 +1,10 @@
 // The one application object: start-up, the main loop, the task thread and exit.
 #pragma once
 
+#include <atomic>
+#include <mutex>
+#include <string>
+
 #include "app/app_task.h"
 #include "app/event.h"
 #include "app/win_app.h"
@@ -13,6 +17,8 @@ struct UpdateSettings;
 class CPelmorApp : public CWinApp {
 public:
     CPelmorApp() = default;
+    // Normally ExitInstance has stopped the task thread. When the process ends without
+    // it, the thread is told to stop and left to end; nothing waits for it here.
     ~CPelmorApp();
 
     int MessageBox(const std::string& text, unsigned type) override;
@@ -33,6 +39,11 @@ public:
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
 
+    // For an end that cannot go through ExitInstance (the display went away under a
+    // thread other than the main one): stops the task passes without waiting for them
+    // and writes the settings.
+    void SaveBeforeSuddenEnd();
+
     // The update check before start-up (update_check.cpp): true when start-up goes on.
     bool CheckUpdate();
     enum class DownloadResult { kDone, kFailed, kRefused };
@@ -50,10 +61,18 @@ public:
 private:
     int InitSteps();
     bool CheckUpdateWithClient(const UpdateSettings& settings);
+    // Main thread: once the task thread has failed, shows why (once) and answers true:
+    // the program then ends as after a failure of its main loop.
+    bool TaskThreadFailed();
 
     CEvent m_StopEvent;
     plat::Thread m_TaskThread;
     bool m_TaskThreadRunning = false;
+    // What ended the task thread's passes, for the main thread to show.
+    std::mutex m_TaskFailureLock;
+    std::string m_TaskFailure;
+    std::atomic<bool> m_TaskFailed{false};
+    bool m_TaskFailureShown = false;
     CAppTask* m_TaskList = nullptr;
     bool m_Locked = false;
     bool m_ScreenSaverDisabled = false;

@@ -21,6 +21,9 @@ public:
     virtual int32_t ToggleFullScreen() { return -1; }
     // Whether the device is in its exclusive full-screen state now.
     virtual bool IsExclusiveFullScreen() { return false; }
+    // Whether the renderer shows the game full screen now (exclusive, or a window over
+    // the whole display); after a failed switch, the mode that it kept.
+    virtual bool IsFullScreenMode() { return false; }
     // Follows a change of the window's client size (called under the render lock).
     virtual int32_t OnResize() { return -1; }
     // The rectangle of the monitor nearest to a point (screen coordinates).

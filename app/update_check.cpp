@@ -26,6 +26,9 @@ namespace {
 // Downloaded and started under one spelling, so that it is the same file on any file system.
 constexpr const char* kUpdaterName = "Update.exe";
 constexpr const char* kDataVersionName = "FileInfo.xml";
+// The most that a download may bring: the data-version file goes through the settings
+// reader, which takes no more; the updater is read whole to check its signature.
+constexpr uint64_t kMaxUpdaterSize = uint64_t{256} * 1024 * 1024;
 
 constexpr const char* kAskUpdate = "アップデート機能の更新があります。更新しますか？";
 constexpr const char* kUpdaterUpdated = "アップデート機能が更新されました。更新を開始します。";
@@ -123,7 +126,8 @@ CPelmorApp::DownloadResult CPelmorApp::Download(const std::string& fileName, con
         return DownloadResult::kFailed;
     }
     // Leaving with the file still open drops the unfinished download.
-    if (!m_HttpClient->ReadBody(file)) return DownloadResult::kFailed;
+    const uint64_t maxBytes = programKey ? kMaxUpdaterSize : CXMLDocument::kMaxFileSize;
+    if (!m_HttpClient->ReadBody(file, maxBytes)) return DownloadResult::kFailed;
     if (programKey) {
         plat::File handle = file.DuplicateHandle();
         std::vector<uint8_t> bytes;

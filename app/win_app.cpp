@@ -4,9 +4,11 @@
 #include "app/str_util.h"
 #include "app/xml_document.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/screensaver.h"
+#include "platform/sjis.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
 
@@ -45,9 +47,19 @@ bool CWinApp::IsAlive() {
 }
 
 bool CWinApp::LockInstance(const std::string& name) {
-    if (!m_InstanceLock.Acquire(name)) return false;
-    m_HeldInstanceLock = true;
-    return true;
+    int error = 0;
+    switch (m_InstanceLock.TryAcquire(name, &error)) {
+    case plat::InstanceLock::Result::kAcquired: m_HeldInstanceLock = true; return true;
+    // Another copy runs: this one ends without a word.
+    case plat::InstanceLock::Result::kHeldElsewhere: return false;
+    case plat::InstanceLock::Result::kFailed: break;
+    }
+    // Anything else would end the game as silently, and the player would never learn why.
+    MessageBox(FormatString("多重起動を防ぐロックファイルを作成できないため、ゲームを起動できません。\n%s\n%s",
+                            plat::Utf8ToSjis(plat::InstanceLock::LockFilePath(name)).c_str(),
+                            plat::Utf8ToSjis(plat::ErrorText(error)).c_str()),
+               MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CWinApp::UnlockInstance() { m_InstanceLock.Release(); }

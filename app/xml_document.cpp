@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "app/str_util.h"
@@ -32,8 +33,9 @@ bool IsPlainSjis(const std::string& text, const char* forbidden) {
     return true;
 }
 
-// A value is written between its tags unescaped: a "<" would open markup.
-bool IsWritableValue(const std::string& value) { return IsPlainSjis(value, "<"); }
+// A value is written between its tags unescaped: a "<" would open markup, and the
+// reader drops tabs (with the blanks after them) and line breaks from a value.
+bool IsWritableValue(const std::string& value) { return IsPlainSjis(value, "<\t\n\r"); }
 
 // A name is written as "<name>": it must not hold "<" or ">", and must not make the
 // tag read as a comment.
@@ -74,6 +76,12 @@ std::string QuoteHeaderValue(const std::string& value) {
     return quote + value + quote;
 }
 
+const char* const kTooLarge = "XML ファイルが大きすぎます。";
+const char* const kOutOfMemory = "XML ファイルを読み込むメモリが足りません。";
+
+// Lookups remembered at most; past this the memory starts afresh.
+constexpr size_t kMaxRememberedPaths = 4096;
+
 }  // namespace
 
 int32_t XmlAtol(const std::string& text) {
@@ -98,8 +106,16 @@ CXMLDocument::CXMLDocument(std::string path) : m_Path(std::move(path)) {}
 CXMLDocument::~CXMLDocument() = default;
 
 void CXMLDocument::Clear() {
-    m_Index.clear();
+    m_Found.clear();
     m_Root.reset();
+    m_NextOrder = 0;
+}
+
+void CXMLDocument::Parse(const std::vector<uint8_t>& bytes) {
+    m_Root = std::make_unique<CXMLNode>();
+    CXMLParser parser(std::string(bytes.begin(), bytes.end()), m_Root.get(), &m_NextOrder);
+    parser.ParseHeader(&m_Version, &m_Encoding);
+    parser.ParseBody();
 }
 
 bool CXMLDocument::Load() {
@@ -110,28 +126,33 @@ bool CXMLDocument::Load() {
     m_LoadDiagnostic.clear();
     m_Damaged = false;
 
-    std::vector<uint8_t> bytes;
-    int error = 0;
-    if (!plat::ReadWholeFile(plat::NativePath(m_Path), bytes, &error)) {
-        // A missing file is no error of the document; one that is there but cannot be
-        // read must not be overwritten later.
-        m_Damaged = error != ENOENT && error != ENOTDIR;
-        m_LoadDiagnostic = FormatString("%s\n%s\n", m_Path.c_str(), plat::Utf8ToSjis(plat::ErrorText(error)).c_str());
-        return false;
-    }
-
-    m_Root = std::make_unique<CXMLNode>();
-    try {
-        CXMLParser parser(std::string(bytes.begin(), bytes.end()), m_Root.get(), &m_Index);
-        parser.ParseHeader(&m_Version, &m_Encoding);
-        parser.ParseBody();
-    } catch (const CXMLException& e) {
-        m_LoadMessage = e.GetMessage();
-        m_LoadLine = e.GetLine();
+    // A file that cannot be taken in is refused like one that does not parse: the
+    // document stays empty, and the file is kept aside before it is ever written over.
+    auto refuse = [this](const std::string& message, unsigned line) {
+        Clear();
+        m_LoadMessage = message;
+        m_LoadLine = line;
         m_LoadDiagnostic = FormatString("%s\n%s(%u)\n", m_Path.c_str(), m_LoadMessage.c_str(), m_LoadLine);
         m_Damaged = true;
-        Clear();
         return false;
+    };
+    try {
+        std::vector<uint8_t> bytes;
+        int error = 0;
+        if (!plat::ReadWholeFile(plat::NativePath(m_Path), bytes, &error, kMaxFileSize)) {
+            if (error == EFBIG) return refuse(kTooLarge, 0);
+            // A missing file is no error of the document; one that is there but cannot
+            // be read must not be overwritten later.
+            m_Damaged = error != ENOENT && error != ENOTDIR;
+            m_LoadDiagnostic =
+                FormatString("%s\n%s\n", m_Path.c_str(), plat::Utf8ToSjis(plat::ErrorText(error)).c_str());
+            return false;
+        }
+        Parse(bytes);
+    } catch (const CXMLException& e) {
+        return refuse(e.GetMessage(), e.GetLine());
+    } catch (const std::bad_alloc&) {
+        return refuse(kOutOfMemory, 0);
     }
     return true;
 }
@@ -195,10 +216,33 @@ bool CXMLDocument::Save(std::string* error) {
     return true;
 }
 
+// The path is "/" and a name for every element from the top down, but a name may hold
+// "/" itself, so every way of cutting the rest of the path at a slash is tried; of the
+// elements found, the first one entered wins. Each element is looked at once at most.
+CXMLNode* CXMLDocument::FindFirstEntered(CXMLNode* node, const std::string& path, size_t at) const {
+    if (at == path.size()) return node == m_Root.get() ? nullptr : node;
+    if (path[at] != '/') return nullptr;
+    CXMLNode* first = nullptr;
+    for (const auto& child : node->m_Children) {
+        if (child->IsComment()) continue;
+        const std::string& name = child->m_Name;
+        const size_t end = at + 1 + name.size();
+        if (end > path.size() || path.compare(at + 1, name.size(), name) != 0) continue;
+        if (end < path.size() && path[end] != '/') continue;
+        CXMLNode* found = FindFirstEntered(child.get(), path, end);
+        if (found && (!first || found->m_Order < first->m_Order)) first = found;
+    }
+    return first;
+}
+
 CXMLNode* CXMLDocument::FindNode(const std::string& path) {
     CCriticalSectionLock lock(&m_Lock);
-    auto it = m_Index.find(path);
-    return it == m_Index.end() ? nullptr : it->second;
+    auto it = m_Found.find(path);
+    if (it != m_Found.end()) return it->second;
+    CXMLNode* node = m_Root ? FindFirstEntered(m_Root.get(), path, 0) : nullptr;
+    if (m_Found.size() >= kMaxRememberedPaths) m_Found.clear();
+    m_Found.emplace(path, node);
+    return node;
 }
 
 CXMLNode* CXMLDocument::CreatePath(const std::string& path) {
@@ -216,7 +260,7 @@ CXMLNode* CXMLDocument::CreatePath(const std::string& path) {
     std::string sofar;
     for (const std::string& name : components) {
         sofar += "/" + name;
-        if (m_Index.find(sofar) == m_Index.end() && !IsWritableName(name)) return nullptr;
+        if (!FindNode(sofar) && !IsWritableName(name)) return nullptr;
     }
 
     if (!m_Root) m_Root = std::make_unique<CXMLNode>();
@@ -224,15 +268,16 @@ CXMLNode* CXMLDocument::CreatePath(const std::string& path) {
     sofar.clear();
     for (const std::string& name : components) {
         sofar += "/" + name;
-        auto it = m_Index.find(sofar);
-        if (it != m_Index.end()) {
-            node = it->second;
+        if (CXMLNode* found = FindNode(sofar)) {
+            node = found;
             continue;
         }
         node = node->Append(CXMLNode::Kind::Element, name);
+        node->m_Order = m_NextOrder++;
         node->m_BreakAfterStart = true;
         node->m_BreakAfterEnd = true;
-        m_Index.emplace(sofar, node);
+        // The new element's path is exactly this one, so no other lookup changes.
+        m_Found[sofar] = node;
     }
     // A new setting goes on one line: start tag, value, end tag.
     node->m_BreakAfterStart = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/critical_section.h"
 #include "app/xml_node.h"
@@ -39,7 +40,8 @@ public:
     bool SetString(const std::string& path, const std::string& text);
 
     // Exact lookup of the whole path; nothing is normalised, so a path without its
-    // leading "/" is never found.
+    // leading "/" is never found. Of several elements with that path, the first one
+    // entered (read, or made by CreatePath).
     CXMLNode* FindNode(const std::string& path);
     // Finds or makes every element along the path (separators "/" and "\"); answers
     // the last one, or null when the path has no component or cannot be written.
@@ -63,16 +65,26 @@ public:
     // The whole file as Save writes it.
     std::string BuildText();
 
+    // The largest file the reader takes. Settings and data-version files are a few
+    // kilobytes; a file past this is refused before it is read.
+    static constexpr uint64_t kMaxFileSize = 1024 * 1024;
+
 private:
     void WriteNodes(std::string& out, const CXMLNode* parent, size_t depth) const;
     bool KeepDamagedFileAside(std::string* error);
     void Clear();
+    void Parse(const std::vector<uint8_t>& bytes);
+    CXMLNode* FindFirstEntered(CXMLNode* node, const std::string& path, size_t at) const;
 
     std::string m_Path;
     std::string m_Encoding = "Shift_JIS";
     std::string m_Version = "1.0";
     std::unique_ptr<CXMLNode> m_Root;
-    std::map<std::string, CXMLNode*> m_Index;
+    // The number the next element entered gets.
+    uint64_t m_NextOrder = 0;
+    // Paths looked up so far and what they found (null: nothing). The program asks for
+    // a fixed set of paths, so this stays small however large the document.
+    std::map<std::string, CXMLNode*> m_Found;
     CCriticalSection m_Lock;
 
     std::string m_LoadMessage;

@@ -2,6 +2,7 @@
 // it is written back as it stood.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,7 @@ public:
 
     // The nameless root (path empty) when called without arguments.
     CXMLNode() = default;
-    CXMLNode(Kind kind, std::string name, CXMLNode* parent)
-        : m_Kind(kind), m_Name(std::move(name)), m_Parent(parent) {
-        if (kind == Kind::Element && parent) m_Path = parent->m_Path + "/" + m_Name;
-    }
+    CXMLNode(Kind kind, std::string name, CXMLNode* parent) : m_Kind(kind), m_Name(std::move(name)), m_Parent(parent) {}
     CXMLNode(const CXMLNode&) = delete;
     CXMLNode& operator=(const CXMLNode&) = delete;
 
@@ -28,8 +26,9 @@ public:
     }
 
     Kind m_Kind = Kind::Element;
-    // The parent's path, "/", the name; empty for the root.
-    std::string m_Path;
+    // An element's path is its parent's path, "/" and its name (the root's is empty). It
+    // is not kept: a node holding it would make the memory of a document grow with the
+    // square of its text (every element of a long-named parent repeating that name).
     // Empty for the root and for a comment.
     std::string m_Name;
     // An element's text, or a comment's whole text from "<!--" to "-->".
@@ -37,6 +36,9 @@ public:
     CXMLNode* m_Parent = nullptr;
     // Elements and comments in file order.
     std::vector<std::unique_ptr<CXMLNode>> m_Children;
+    // When the element was entered into its document, counted from 0: of the elements
+    // that share a path, the first one entered is the one addressed.
+    uint64_t m_Order = 0;
     // A line break followed the start tag's ">" / the end tag's ">" (a comment's "-->").
     bool m_BreakAfterStart = false;
     bool m_BreakAfterEnd = false;

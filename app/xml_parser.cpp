@@ -23,8 +23,8 @@ bool IsHeaderNameByte(unsigned char c) {
 
 }  // namespace
 
-CXMLParser::CXMLParser(const std::string& text, CXMLNode* root, Index* index)
-    : m_Text(text.substr(0, std::strlen(text.c_str()))), m_Root(root), m_Index(index) {}
+CXMLParser::CXMLParser(const std::string& text, CXMLNode* root, uint64_t* nextOrder)
+    : m_Text(text.substr(0, std::strlen(text.c_str()))), m_Root(root), m_NextOrder(nextOrder) {}
 
 bool CXMLParser::StartsWith(const char* marker) const { return m_Text.compare(m_Pos, std::strlen(marker), marker) == 0; }
 
@@ -140,7 +140,7 @@ void CXMLParser::ReadElement(CXMLNode* parent, size_t depth) {
     std::string name = ReadName();
     CXMLNode* element = parent->Append(CXMLNode::Kind::Element, name);
     // The first element of a path stays addressable; later ones are only kept.
-    m_Index->emplace(element->m_Path, element);
+    element->m_Order = (*m_NextOrder)++;
     element->m_BreakAfterStart = AtLineBreak();
 
     bool closed = ReadContent(element, depth);

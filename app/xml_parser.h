@@ -1,9 +1,10 @@
 // Reads the narrow XML of the settings files: a "<?xml ...?>" header, then nested
-// elements without attributes, text and comments. Builds the tree under a given root
-// and enters every element's path in the index. Throws CXMLException on bad input.
+// elements without attributes, text and comments. Builds the tree under a given root,
+// numbering the elements in the order they are entered. Throws CXMLException on bad
+// input (and std::bad_alloc when memory runs out).
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
 
 #include "app/xml_node.h"
@@ -14,10 +15,9 @@ constexpr size_t kXmlMaxDepth = 256;
 
 class CXMLParser {
 public:
-    using Index = std::map<std::string, CXMLNode*>;
-
-    // `text` is the whole file; it ends at its first NUL byte.
-    CXMLParser(const std::string& text, CXMLNode* root, Index* index);
+    // `text` is the whole file; it ends at its first NUL byte. Elements are numbered
+    // from *nextOrder on, which is left past the last number given.
+    CXMLParser(const std::string& text, CXMLNode* root, uint64_t* nextOrder);
 
     // The header; version and encoding stay empty when the header has none.
     void ParseHeader(std::string* version, std::string* encoding);
@@ -49,5 +49,5 @@ private:
     size_t m_Pos = 0;
     unsigned m_Line = 1;
     CXMLNode* m_Root;
-    Index* m_Index;
+    uint64_t* m_NextOrder;
 };

@@ -155,6 +155,16 @@ File File::Duplicate() const {
     return copy;
 }
 
+File File::OpenAgain() const {
+    File copy;
+    if (fd_ < 0) return copy;
+    // The descriptor's entry in /proc names the open file itself, even one renamed or
+    // replaced since it was opened.
+    copy.fd_ = ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (copy.fd_ < 0) lastError_ = errno;
+    return copy;
+}
+
 bool File::Sync() {
     if (::fsync(fd_) != 0) {
         lastError_ = errno;
@@ -163,68 +173,7 @@ bool File::Sync() {
     return true;
 }
 
-AtomicFile::~AtomicFile() { Abort(); }
-
-bool AtomicFile::Open(const std::string& nativeTarget) {
-    Abort();
-    target_ = nativeTarget;
-    std::string pattern = nativeTarget + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        lastError_ = errno;
-        return false;
-    }
-    fchmod(fd, 0644);
-    temp_ = name.data();
-    file_.Adopt(fd);
-    return true;
-}
-
-bool AtomicFile::Write(const void* data, size_t n) {
-    if (!file_.IsOpen()) return false;
-    if (file_.Write(data, n) != static_cast<int64_t>(n)) {
-        lastError_ = file_.LastError();
-        return false;
-    }
-    return true;
-}
-
-bool AtomicFile::Commit() {
-    if (!file_.IsOpen()) return false;
-    if (!file_.Sync() || !file_.Close()) {
-        lastError_ = file_.LastError();
-        Abort();
-        return false;
-    }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        lastError_ = errno;
-        Abort();
-        return false;
-    }
-    temp_.clear();
-    // Make the rename itself durable.
-    std::string dir = target_;
-    size_t slash = dir.find_last_of('/');
-    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-void AtomicFile::Abort() {
-    file_.Close();
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
-}
-
-bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error) {
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error, uint64_t maxSize) {
     File f;
     out.clear();
     if (!f.OpenRead(nativePath)) {
@@ -236,6 +185,10 @@ bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int
         if (error) *error = f.LastError();
         return false;
     }
+    if (static_cast<uint64_t>(size) > maxSize) {
+        if (error) *error = EFBIG;
+        return false;
+    }
     out.resize(static_cast<size_t>(size));
     int64_t n = f.Read(out.data(), out.size());
     if (n < 0) {
@@ -244,15 +197,6 @@ bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int
         return false;
     }
     out.resize(static_cast<size_t>(n));
-    return true;
-}
-
-bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error) {
-    AtomicFile f;
-    if (!f.Open(nativePath) || !f.Write(data, n) || !f.Commit()) {
-        if (error) *error = f.LastError();
-        return false;
-    }
     return true;
 }
 

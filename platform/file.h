@@ -41,6 +41,9 @@ public:
     int64_t ModifiedTime() const;
     // A new descriptor for the same open file (it shares the position).
     File Duplicate() const;
+    // A new descriptor of its own on the same file, for reading, with its own position
+    // (at the start), so that a reader on another thread moves nobody else's position.
+    File OpenAgain() const;
     bool Sync();
 
     // errno of the last failed call.
@@ -54,6 +57,12 @@ private:
 // Collects a new file's contents in a temporary file beside the target; Commit syncs it
 // and renames it over the target, so readers see the old file or the whole new one.
 // Destroying it without Commit removes the temporary file and leaves the old file whole.
+//
+// The new file keeps the old one's permissions (a new file gets those the umask leaves).
+// A target that is a symbolic link is written through it: the temporary file goes
+// beside the file the link names, which is replaced, and the link stays. Temporary
+// files are named "TARGET.tmpXXXXXX" and locked while in use; one that no writer holds
+// (its writer was killed) is removed when its folder is next written.
 class AtomicFile {
 public:
     AtomicFile() = default;
@@ -63,12 +72,17 @@ public:
 
     bool Open(const std::string& nativeTarget);
     bool Write(const void* data, size_t n);
+    // False when any step fails: the sync or close of the new file (the old file then
+    // stays), the rename, or the sync of the folder that makes the rename last (the new
+    // file is then in place, but may not survive a crash).
     bool Commit();
     void Abort();
     bool IsOpen() const { return file_.IsOpen(); }
     int LastError() const { return lastError_; }
     // The temporary file itself, for callers that seek, size or read back what they wrote.
     File& Handle() { return file_; }
+    // The file that Commit replaces: the target with its links followed.
+    const std::string& Target() const { return target_; }
 
 private:
     File file_;
@@ -77,8 +91,23 @@ private:
     int lastError_ = 0;
 };
 
+// What tests may do to the commits of atomic writes: make a step fail, and count the
+// syncs that commits make.
+namespace atomic_file_test {
+enum class Step { kFileSync, kFileClose, kFolderSync };
+// The next commit that reaches `step` fails there with `error` (an errno value).
+void FailNext(Step step, int error);
+// Syncs made by commits so far, of the new files and of their folders.
+int FileSyncs();
+int FolderSyncs();
+// Forgets armed failures and sets the counts to 0.
+void Reset();
+}  // namespace atomic_file_test
+
 // Reads a whole file; false (with errno in *error when given) when it cannot be read.
-bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error = nullptr);
+// A file larger than `maxSize` bytes is not read at all (EFBIG).
+bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error = nullptr,
+                   uint64_t maxSize = UINT64_MAX);
 // Writes a whole file atomically; false (with errno in *error when given) on failure.
 bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error = nullptr);
 

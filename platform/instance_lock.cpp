@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace plat {
@@ -18,18 +19,24 @@ std::string InstanceLock::LockFilePath(const std::string& name) {
     return folder + "/" + safe + "." + std::to_string(getuid()) + ".lock";
 }
 
-bool InstanceLock::Acquire(const std::string& name) {
+InstanceLock::Result InstanceLock::TryAcquire(const std::string& name, int* error) {
     Release();
     std::string path = LockFilePath(name);
     // O_NOFOLLOW: a link planted in a shared folder must not make us open another file.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = errno;
+        return Result::kFailed;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int why = errno;
         ::close(fd);
-        return false;
+        if (why == EWOULDBLOCK) return Result::kHeldElsewhere;
+        if (error) *error = why;
+        return Result::kFailed;
     }
     fd_ = fd;
-    return true;
+    return Result::kAcquired;
 }
 
 void InstanceLock::Release() {

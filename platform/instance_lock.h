@@ -14,8 +14,12 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // false when another process holds the lock of that name, or no lock file can be made.
-    bool Acquire(const std::string& name);
+    enum class Result { kAcquired, kHeldElsewhere, kFailed };
+    // kHeldElsewhere when another process holds the lock of that name; kFailed (errno in
+    // *error when given) when the lock file cannot be made, opened or locked at all.
+    Result TryAcquire(const std::string& name, int* error = nullptr);
+    // True only when the lock was taken.
+    bool Acquire(const std::string& name) { return TryAcquire(name) == Result::kAcquired; }
     void Release();
     bool Held() const { return fd_ >= 0; }
 

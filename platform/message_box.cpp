@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/display_connection.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
@@ -108,6 +109,11 @@ int ShowNow(const std::string& text, const std::string& caption, unsigned type, 
 }  // namespace
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner) {
+    // Without a display no box can be shown, and the main thread may not pump again.
+    if (DisplayLost() && !message_box_recorder::Enabled()) {
+        std::fprintf(stderr, "%s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
+        return SafeAnswer(type);
+    }
     if (IsMainThread()) return ShowNow(text, caption, type, owner);
     QueuedBox box;
     box.text = text;

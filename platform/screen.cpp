@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display_connection.h"
 #include "platform/font_lookup.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
@@ -190,6 +191,8 @@ void Screen::PresentIfNeeded() {
 
 void Screen::Present() {
     presentRequested_ = false;
+    // Nothing can be shown any more; the frames are dropped.
+    if (DisplayLost()) return;
     {
         std::lock_guard<std::mutex> lock(frameLock_);
         if (framePending_) {

@@ -74,22 +74,26 @@ uint32_t WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs) {
 }
 
 Thread::~Thread() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) thread_.detach();
 }
 
 bool Thread::Start(std::function<unsigned()> body) {
     if (thread_.joinable()) return false;
+    // The result goes to a place of its own, which outlives this object when the thread
+    // is left to end by itself.
+    auto result = std::make_shared<unsigned>(0);
     try {
-        thread_ = std::thread([this, body = std::move(body)] { result_ = body(); });
+        thread_ = std::thread([result, body = std::move(body)] { *result = body(); });
     } catch (const std::system_error&) {
         return false;
     }
+    result_ = std::move(result);
     return true;
 }
 
 unsigned Thread::Join() {
     if (thread_.joinable()) thread_.join();
-    return result_;
+    return result_ ? *result_ : 0;
 }
 
 void Sleep(uint32_t ms) {

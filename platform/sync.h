@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,6 +55,9 @@ uint32_t WaitForAny(const std::vector<Event*>& events, uint32_t timeoutMs);
 class Thread {
 public:
     Thread() = default;
+    // Never waits: a thread still running is left to end on its own. Its owner joins it
+    // when it may wait; a destructor that runs while the process ends (after exit(),
+    // with the thread waiting for something that will never come) must not.
     ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
@@ -67,7 +71,7 @@ public:
 
 private:
     std::thread thread_;
-    unsigned result_ = 0;
+    std::shared_ptr<unsigned> result_;
 };
 
 void Sleep(uint32_t ms);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/clock.h"
+#include "platform/display_connection.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "platform/sjis.h"
@@ -35,6 +36,7 @@ std::vector<const Window*> g_windows;  // main thread only, in creation order
 std::set<Window*> g_needsPaint;      // main thread only
 Window* g_main = nullptr;
 Uint32 g_wakeEvent = 0;
+bool g_lossAnswered = false;  // main thread only
 
 void Wake() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -55,6 +57,7 @@ bool TakePosted(Message* out) {
 
 bool InitVideo(std::string* error) {
     MarkMainThread();
+    g_lossAnswered = false;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -65,6 +68,7 @@ bool InitVideo(std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && SDL_strcmp(driver, "x11") == 0) WatchDisplayConnection();
     if (!g_wakeEvent) {
         Uint32 id = SDL_RegisterEvents(1);
         g_wakeEvent = id == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : id;
@@ -74,6 +78,9 @@ bool InitVideo(std::string* error) {
 
 void QuitVideo() {
     CancelQueuedMessageBoxes();
+    // Without a display there is nothing to close; closing SDL's own connections to it
+    // would only meet the loss again.
+    if (DisplayLost()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -89,7 +96,10 @@ Window* Window::CreateMain(const std::string& sjisTitle, int clientWidth, int cl
     WindowAccess::SetSdl(w, sdl);
     w->procedure_ = std::move(procedure);
     g_windows.push_back(w);
-    if (!g_main) g_main = w;
+    if (!g_main) {
+        g_main = w;
+        WatchWindowConnection(sdl);
+    }
     w->Call(WM_CREATE, 0, 0);
     return w;
 }
@@ -307,6 +317,13 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
 }
 
 bool PeekMessage(Message* out) {
+    // The display went away: the main window is closed as when the session ends, once,
+    // and the program ends by its usual way.
+    if (DisplayLost() && !g_lossAnswered && g_main) {
+        g_lossAnswered = true;
+        *out = {g_main, WM_CLOSE, 0, 0, TickCount()};
+        return true;
+    }
     ServeQueuedMessageBoxes();
     if (TakePosted(out)) return true;
     if (!g_translated.empty()) {

@@ -6,6 +6,7 @@
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
+#include "render/sprite_texture.h"
 
 namespace {
 const HWND kTopMost = reinterpret_cast<HWND>(-1);
@@ -66,11 +67,14 @@ HRESULT CDirect3DApp::CreateDevice() {
                      : E_FAIL;
             if (SUCCEEDED(hr)) {
                 m_Device->Attach(device);
+                // Sprites that let go of an earlier device take hold of this one.
+                CSpriteTexture::RestoreAllDeviceObjects();
                 PlaceWindow();
                 ReadBackBufferDesc();
                 hr = OnCreateDevice();
                 if (FAILED(hr)) {
                     OnDestroyDevice();
+                    CSpriteTexture::ReleaseAllDeviceObjects();
                     m_Device->Release();
                 } else {
                     m_State |= STATE_CREATED;
@@ -80,6 +84,7 @@ HRESULT CDirect3DApp::CreateDevice() {
                         return S_OK;
                     }
                     OnLostDevice();
+                    CSpriteTexture::ReleaseAllDeviceObjects();
                     m_Device->Release();
                 }
             }
@@ -108,6 +113,9 @@ HRESULT CDirect3DApp::ReleaseDevice() {
         m_State &= ~STATE_CREATED;
         OnDestroyDevice();
     }
+    // The sprite objects hold the device; they let go of it first, as they would for a
+    // reset, and take hold of the next device when it is made.
+    CSpriteTexture::ReleaseAllDeviceObjects();
     const uint32_t left = m_Device ? m_Device->Release() : 0;
     if (left > 0) throw tagDirect3DException(static_cast<HRESULT>(left));
     return S_OK;

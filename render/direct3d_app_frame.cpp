@@ -60,8 +60,14 @@ HRESULT CDirect3DApp::DrawScene() {
     if (!device) return E_FAIL;
     const HRESULT cleared = device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, m_ClearColor, 1.0f, 0);
     if (FAILED(device->BeginScene())) return cleared;
-    if (m_SpriteManager) m_SpriteManager->DrawAll(m_PrimaryLayer.get());
-    BroadcastRender();
+    try {
+        if (m_SpriteManager) m_SpriteManager->DrawAll(m_PrimaryLayer.get());
+        BroadcastRender();
+    } catch (...) {
+        // A scene left open would refuse every later frame.
+        device->EndScene();
+        throw;
+    }
     return device->EndScene();
 }
 
@@ -112,54 +118,63 @@ HRESULT CDirect3DApp::CopySurfaceToLayer(int width, int height, CSprite* sprite,
 
 int CDirect3DApp::Capture(CSprite* sprite) {
     CCriticalSectionLock lock(&RenderLock);
-    const float scaleX = m_ScaleX, scaleY = m_ScaleY;
-    const int32_t offsetX = m_OffsetX, offsetY = m_OffsetY;
-    m_ScaleX = m_ScaleY = 1.0f;
-    m_OffsetX = m_OffsetY = 0;
-    int result = 0;
-    try {
-        CDirect3DDevice holder;
-        plat::gfx::Device* device = holder.Get();
-        const ScreenSize logical = GetOriginalSize();
-        const DEVICE_SETTINGS& windowed = m_Settings->Windowed;
-        plat::gfx::Surface* target = nullptr;
-        plat::gfx::Surface* depth = nullptr;
+    CDirect3DDevice holder;
+    plat::gfx::Device* device = holder.Get();
+    // Whatever fails or throws below, the device draws into its own targets again and
+    // the mapping is the one from before: otherwise every later frame would be drawn off
+    // screen, or placed wrongly.
+    struct Restore {
+        CDirect3DApp* app;
+        plat::gfx::Device* device;
+        float scaleX, scaleY;
+        int32_t offsetX, offsetY;
         plat::gfx::Surface* keptTarget = nullptr;
         plat::gfx::Surface* keptDepth = nullptr;
-        if (device && SUCCEEDED(UpdateAll()) &&
-            SUCCEEDED(device->CreateRenderTarget(logical.width, logical.height, D3DFMT_A8R8G8B8,
-                                                 windowed.MultiSampleType, windowed.MultiSampleQuality, true, &target,
-                                                 nullptr)) &&
-            SUCCEEDED(device->CreateDepthStencilSurface(logical.width, logical.height, windowed.DepthStencilFormat,
-                                                        windowed.MultiSampleType, windowed.MultiSampleQuality, true,
-                                                        &depth, nullptr))) {
-            CDirect3DSurface targetHolder;
-            targetHolder.Attach(target);
-            target = nullptr;
-            device->GetRenderTarget(0, &keptTarget);
-            device->GetDepthStencilSurface(&keptDepth);
-            if (SUCCEEDED(device->SetRenderTarget(0, targetHolder.Get())) &&
-                SUCCEEDED(device->SetDepthStencilSurface(depth))) {
-                DrawScene();
-                CopySurfaceToLayer(logical.width, logical.height, sprite, &targetHolder);
-                result = 1;
+        plat::gfx::Surface* depth = nullptr;
+        bool targetsChanged = false;
+        ~Restore() {
+            if (device && targetsChanged) {
+                if (keptTarget) device->SetRenderTarget(0, keptTarget);
+                device->SetDepthStencilSurface(keptDepth);
             }
-            if (keptTarget) device->SetRenderTarget(0, keptTarget);
-            device->SetDepthStencilSurface(keptDepth);
+            if (depth) depth->Release();
+            if (keptTarget) keptTarget->Release();
+            if (keptDepth) keptDepth->Release();
+            app->m_ScaleX = scaleX;
+            app->m_ScaleY = scaleY;
+            app->m_OffsetX = offsetX;
+            app->m_OffsetY = offsetY;
+            app->SetViewport();
         }
-        if (target) target->Release();
-        if (depth) depth->Release();
-        if (keptTarget) keptTarget->Release();
-        if (keptDepth) keptDepth->Release();
+    } restore{this, device, m_ScaleX, m_ScaleY, m_OffsetX, m_OffsetY};
+    m_ScaleX = m_ScaleY = 1.0f;
+    m_OffsetX = m_OffsetY = 0;
+    try {
+        if (!device || !m_Settings || FAILED(UpdateAll())) return 0;
+        const ScreenSize logical = GetOriginalSize();
+        const DEVICE_SETTINGS& windowed = m_Settings->Windowed;
+        CDirect3DSurface target;
+        plat::gfx::Surface* made = nullptr;
+        if (FAILED(device->CreateRenderTarget(logical.width, logical.height, D3DFMT_A8R8G8B8, windowed.MultiSampleType,
+                                              windowed.MultiSampleQuality, true, &made, nullptr)))
+            return 0;
+        target.Attach(made);
+        if (FAILED(device->CreateDepthStencilSurface(logical.width, logical.height, windowed.DepthStencilFormat,
+                                                     windowed.MultiSampleType, windowed.MultiSampleQuality, true,
+                                                     &restore.depth, nullptr)))
+            return 0;
+        device->GetRenderTarget(0, &restore.keptTarget);
+        device->GetDepthStencilSurface(&restore.keptDepth);
+        restore.targetsChanged = true;
+        if (FAILED(device->SetRenderTarget(0, target.Get())) || FAILED(device->SetDepthStencilSurface(restore.depth)))
+            return 0;
+        DrawScene();
+        CopySurfaceToLayer(logical.width, logical.height, sprite, &target);
+        return 1;
     } catch (...) {
-        result = 0;
+        // Capture reports failure by its result; nothing it meets leaves it.
+        return 0;
     }
-    m_ScaleX = scaleX;
-    m_ScaleY = scaleY;
-    m_OffsetX = offsetX;
-    m_OffsetY = offsetY;
-    SetViewport();
-    return result;
 }
 
 HRESULT UpdateSurfaceLocked(CDirect3DSurface* source, CDirect3DSurface* target) {

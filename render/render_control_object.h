@@ -15,6 +15,7 @@ public:
     void RedrawNow() override;
     int32_t ToggleFullScreen() override;
     bool IsExclusiveFullScreen() override;
+    bool IsFullScreenMode() override;
     int32_t OnResize() override;
     plat::Rect GetNearestMonitorRect(int x, int y) override;
     plat::Rect GetPictureRect() override;

@@ -1,6 +1,8 @@
 #include "render/sprite_texture.h"
 
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
@@ -10,12 +12,50 @@
 #include "render/direct3d_exception.h"
 #include "render/sprite_manager.h"
 
+namespace {
+
+// Every sprite texture alive, so that a change of device reaches those that are not
+// registered with the sprite manager too.
+std::mutex g_allLock;
+std::set<CSpriteTexture*>& AllSpriteTextures() {
+    static std::set<CSpriteTexture*> all;
+    return all;
+}
+
+}  // namespace
+
 CSpriteTexture::CSpriteTexture() : CSpriteLayer(0) {
     D3DXMatrixIdentity(&m_Transform);
     ResetTransform();
+    std::lock_guard<std::mutex> lock(g_allLock);
+    AllSpriteTextures().insert(this);
 }
 
-CSpriteTexture::~CSpriteTexture() { CSpriteTexture::Release(); }
+CSpriteTexture::~CSpriteTexture() {
+    {
+        std::lock_guard<std::mutex> lock(g_allLock);
+        AllSpriteTextures().erase(this);
+    }
+    CSpriteTexture::Release();
+}
+
+void CSpriteTexture::ReleaseAllDeviceObjects() {
+    std::lock_guard<std::mutex> lock(g_allLock);
+    for (CSpriteTexture* sprite : AllSpriteTextures())
+        if (sprite->m_Sprite) sprite->m_Sprite->Release();
+}
+
+void CSpriteTexture::RestoreAllDeviceObjects() {
+    std::lock_guard<std::mutex> lock(g_allLock);
+    CDirect3DDevice holder;
+    plat::gfx::Device* device = holder.Get();
+    if (!device) return;
+    for (CSpriteTexture* sprite : AllSpriteTextures()) {
+        if (!sprite->m_Sprite || sprite->m_Sprite->IsValid()) continue;
+        plat::gfx::Sprite* object = nullptr;
+        if (SUCCEEDED(plat::gfx::D3DXCreateSprite(device, &object))) sprite->m_Sprite->Attach(object);
+    }
+}
 
 CTextureLayer* CSpriteTexture::GetTextureLayer() { return dynamic_cast<CTextureLayer*>(m_Layer); }
 

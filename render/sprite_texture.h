@@ -76,6 +76,12 @@ public:
     // The full-screen sprite: the logical size at (0, 0), priority 15.
     int CreateFullScreen();
 
+    // Every sprite texture that exists, registered or not, drops the sprite object by
+    // which it holds the device (before the device is released for another one), or
+    // makes it anew on the device now there.
+    static void ReleaseAllDeviceObjects();
+    static void RestoreAllDeviceObjects();
+
 protected:
     void DeleteLayer() override;
     // A sprite object for the device; a failure shows later as a drawing failure.

@@ -77,17 +77,20 @@ TEST_F(AppEventTest, AnOpenDialogIsNotOpenedTwice) {
     EXPECT_EQ(event.Get(), CAppEvent::kExit);
 }
 
-TEST_F(AppEventTest, ConfigurationOpensTheTopPageOnlyWhenItIsAPage) {
-    host.topPage = 1;
-    event.Set(CAppEvent::kConfig);
-    event.Pump(host);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"config1"}));
-    host.log.clear();
-    host.topPage = 5;
-    event.Set(CAppEvent::kConfig);
-    event.Pump(host);
-    EXPECT_TRUE(host.log.empty());
-    EXPECT_EQ(event.Get(), CAppEvent::kConfig);  // stays asked for
+TEST_F(AppEventTest, ConfigurationOpensTheTopPageAndAnyOtherValueOpensTheFirst) {
+    struct Case {
+        int topPage;
+        const char* opened;
+    } cases[] = {{0, "config0"}, {1, "config1"}, {5, "config0"}, {-1, "config0"}};
+    for (const Case& c : cases) {
+        host.log.clear();
+        host.topPage = c.topPage;
+        // A window-settings request behind it is served too: nothing stays stuck.
+        event.Set(CAppEvent::kConfig | CAppEvent::kWindowMode);
+        event.Pump(host);
+        EXPECT_EQ(host.log, (std::vector<std::string>{c.opened, "window"})) << c.topPage;
+        EXPECT_EQ(event.Get(), 0u) << c.topPage;
+    }
 }
 
 TEST_F(AppEventTest, PopUpMenuRequests) {

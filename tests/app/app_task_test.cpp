@@ -88,11 +88,18 @@ TEST_F(TaskListTest, AddIgnoresDuplicatesAndRemoveTakesTheTaskOut) {
     EXPECT_EQ(list.Count(), 2u);
     list.Remove(&a);
     EXPECT_EQ(list.Count(), 1u);
-    list.AddList({&a, &b});  // only an already listed task is appended again
+    // A list adds what is not listed yet, once, so one removal takes a task out.
+    list.AddList({&a, &b, &a});
     EXPECT_EQ(list.Count(), 2u);
-    list.RemoveList({&b, &b});
+    list.Remove(&b);
+    list.Run();
+    EXPECT_EQ(b.runs, 0);
+    list.RemoveList({&a, &b});
     EXPECT_EQ(list.Count(), 0u);
+    list.AddList({&a});
+    EXPECT_EQ(list.Count(), 1u);
     list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
 }
 
 TEST_F(TaskListTest, DirtyTaskRedrawsAfterThePass) {

@@ -139,6 +139,37 @@ TEST_F(ArchiveTest, OpenUpperCasesTheNameButExistsDoesNot) {
     EXPECT_EQ(archive.OpenFile(std::string(260, 'A')), 0);
 }
 
+TEST_F(ArchiveTest, NameAndIndexBoundaries) {
+    // Every lower-case letter is upper-cased, the last of them too.
+    Pack("a.arc", {{"ZZ.TXT", "zz"}, {"AA.TXT", "aa"}});
+    CArchiveFile archive;
+    ASSERT_EQ(archive.OpenArchive("a.arc", false, true), 1);
+    EXPECT_EQ(archive.OpenFile("zz.txt"), 1);
+    EXPECT_EQ(archive.GetSize(), 2u);
+    EXPECT_EQ(archive.OpenFile("aA.tXt"), 1);
+
+    // A name fits the 260-byte buffer with its terminator: 259 bytes open a loose file
+    // of that name, 260 bytes open nothing.
+    std::string folders = std::string(120, 'D') + "/" + std::string(120, 'E');
+    std::filesystem::create_directories(folders);
+    std::string windowsFolders = std::string(120, 'D') + "\\" + std::string(120, 'E') + "\\";
+    for (size_t length : {259, 260}) {
+        std::string file = std::string(length - windowsFolders.size() - 4, 'F') + ".TXT";
+        dir_.Write(folders + "/" + file, "deep");
+        EXPECT_EQ(archive.OpenFile(windowsFolders + file), length < 260 ? 1 : 0) << length;
+    }
+
+    // An index whose only entry is one byte short of whole ends before that entry.
+    Bytes index = arctool::EncodeIndex({{"X.TXT", 1, 1, 0}});
+    index.pop_back();
+    Bytes cut = {static_cast<uint8_t>(index.size()), 0, 0, 0};
+    cut.insert(cut.end(), index.begin(), index.end());
+    dir_.Write("cut.arc", cut);
+    CArchiveFile cutArchive;
+    ASSERT_EQ(cutArchive.OpenArchive("cut.arc", false, true), 1);
+    EXPECT_TRUE(cutArchive.GetEntries().empty());
+}
+
 TEST_F(ArchiveTest, AnEmptyIndexOpensWithNoMembers) {
     dir_.Write("empty.arc", arctool::AssembleArchive({}, {}));
     CArchiveFile archive;
@@ -306,6 +337,24 @@ TEST_F(ArchiveTest, StreamingReadersReadMembersThroughADuplicateAtTell) {
     std::string bytes(size, '\0');
     EXPECT_EQ(handle.ReadAt(bytes.data(), size, start), static_cast<int64_t>(size));
     EXPECT_EQ(bytes, "second voice data");
+    // The handle stands at the member's first byte, and every handle has a position of
+    // its own: a stream reading one moves no other.
+    plat::File other = set.DuplicateHandle();
+    EXPECT_EQ(handle.Tell(), static_cast<int64_t>(start));
+    std::string first(6, '\0');
+    EXPECT_EQ(handle.Read(first.data(), first.size()), 6);
+    EXPECT_EQ(first, "second");
+    EXPECT_EQ(other.Tell(), static_cast<int64_t>(start));
+    EXPECT_EQ(other.Read(first.data(), first.size()), 6);
+    EXPECT_EQ(first, "second");
+    // A loose file's handle stands at its start.
+    dir_.Write("V1.OGG", "loose voice");
+    ASSERT_EQ(set.OpenFile("V1.OGG"), 1);
+    plat::File loose = set.DuplicateHandle();
+    EXPECT_EQ(loose.Tell(), 0);
+    EXPECT_EQ(loose.Read(first.data(), 5), 5);
+    EXPECT_EQ(first.substr(0, 5), "loose");
+    ASSERT_EQ(set.OpenFile("V2.OGG"), 1);
     // A read into a smaller buffer is cut there.
     char head[6];
     EXPECT_EQ(set.ReadAll(head, sizeof head), 1);

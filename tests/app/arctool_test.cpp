@@ -84,6 +84,40 @@ TEST(ArctoolTest, PackListAndCatRoundTrip) {
     EXPECT_EQ(archive.GetEntries().count("表.TXT"), 1u);
 }
 
+TEST(ArctoolTest, EncodedMembersOfEveryEdgeSizeListAndRead) {
+    // Members that end in a literal after full references (uniform bytes of 18k + 1, a
+    // single byte) have the most output their streams can give: the reader must take
+    // them, from the greedy packer and from the literal one.
+    TempDir dir;
+    const size_t sizes[] = {1, 2, 18, 19, 37, 145, 146, 289};
+    std::vector<std::string> files, lines;
+    for (size_t size : sizes) {
+        std::string name = "U" + std::to_string(size) + ".BIN";
+        dir.Write("in/" + name, std::string(size, 'u'));
+        files.push_back("in/" + name);
+        lines.push_back(name + "\t" + std::to_string(size) + "\n");
+    }
+    // The index is ordered by name, as the reader keeps it.
+    std::sort(lines.begin(), lines.end());
+    std::string expectedListing;
+    for (const std::string& line : lines) expectedListing += line;
+
+    for (const char* option : {"--encode", "--literal"}) {
+        std::vector<std::string> pack = {"pack", option, "out.arc"};
+        pack.insert(pack.end(), files.begin(), files.end());
+        Result packed = RunTool(dir, pack);
+        ASSERT_EQ(packed.status, 0) << packed.err;
+        Result listed = RunTool(dir, {"list", "--encode", "out.arc"});
+        ASSERT_EQ(listed.status, 0) << option << ": " << listed.err;
+        EXPECT_EQ(listed.out, expectedListing) << option;
+        for (size_t size : sizes) {
+            Result r = RunTool(dir, {"cat", "--encode", "out.arc", "U" + std::to_string(size) + ".BIN"});
+            EXPECT_EQ(r.status, 0) << option << " " << size << ": " << r.err;
+            EXPECT_TRUE(r.out == std::string(size, 'u')) << option << " " << size;
+        }
+    }
+}
+
 TEST(ArctoolTest, BadInputEndsWithOneLineNamingTheFile) {
     TempDir dir;
     dir.Write("A.TXT", "some text for a member");

@@ -137,11 +137,57 @@ TEST_F(ViewFixture, WhileASwitchRunsEveryEntryPointReturnsAtOnce) {
     view->GetDisplay()->SetBusy(false);
 }
 
-TEST_F(ViewFixture, AFailedSwitchLeavesTheModeChangedButStoresNothing) {
+TEST_F(ViewFixture, AFailedSwitchKeepsTheModeOfTheRendererAndStoresNothing) {
     // No renderer: the switch to full screen cannot be made.
     view->Maximize();
-    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kFullScreen);
+    EXPECT_EQ(view->GetDisplayMode(), CDisplay::kWindow);
     EXPECT_EQ(GetConfigInt("/Screen/Status", 0), 0);
+}
+
+namespace {
+
+// A renderer whose next switches fail: most failures leave it where it was, some (out of
+// video memory) leave it switched.
+struct FailingRenderer : IRenderControl {
+    CCriticalSection lock;
+    bool fullScreen = false;
+    int failures = 0;
+    bool switchesAnyway = false;
+    ICriticalSection* GetRenderLock() override { return &lock; }
+    void RedrawNow() override {}
+    int32_t ToggleFullScreen() override {
+        if (failures == 0 || switchesAnyway) fullScreen = !fullScreen;
+        if (failures == 0) return 0;
+        --failures;
+        return static_cast<int32_t>(0x8200000Du);
+    }
+    bool IsFullScreenMode() override { return fullScreen; }
+};
+
+}  // namespace
+
+TEST_F(ViewFixture, AltEnterAfterAFailedSwitchSwitchesTheRightWay) {
+    FailingRenderer renderer;
+    SetRenderControl(&renderer);
+    // Alt+Enter, then the mode it left, which the renderer must share.
+    auto altEnter = [&] {
+        plat::PostMessage(hwnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+        Drain();
+        EXPECT_EQ(view->GetDisplayMode() == CDisplay::kFullScreen, renderer.fullScreen);
+        return view->GetDisplayMode();
+    };
+    // A failed switch to full screen, then one that works.
+    renderer.failures = 1;
+    EXPECT_EQ(altEnter(), CDisplay::kWindow);
+    EXPECT_EQ(altEnter(), CDisplay::kFullScreen);
+    // Failing on the way back: still full screen, and the next one goes to the window.
+    renderer.failures = 1;
+    EXPECT_EQ(altEnter(), CDisplay::kFullScreen);
+    EXPECT_EQ(altEnter(), CDisplay::kWindow);
+    // A failure that leaves the renderer switched: the mode follows it.
+    renderer.failures = 1;
+    renderer.switchesAnyway = true;
+    EXPECT_EQ(altEnter(), CDisplay::kFullScreen);
 }
 
 TEST_F(ViewFixture, TheWindowMayBeSizedBetweenHalfAndTwiceThePicture) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -48,13 +50,32 @@ Bytes RingDecode(const Bytes& in, size_t outputSize) {
 // Decodes into a heap buffer of exactly the output size, from a heap copy of exactly
 // the input, so that the address sanitizer sees any step past either.
 Bytes Decode(const Bytes& in, size_t outputSize, size_t* produced = nullptr) {
-    std::unique_ptr<uint8_t[]> input(new uint8_t[in.size() + 1]);
-    if (!in.empty()) std::memcpy(input.get(), in.data(), in.size());
-    std::unique_ptr<uint8_t[]> output(new uint8_t[outputSize + 1]);
-    std::memset(output.get(), 0xCD, outputSize);
-    size_t n = LzssDecode(input.get(), in.size(), output.get(), outputSize);
+    std::vector<uint8_t> input(in);
+    std::vector<uint8_t> output(outputSize, 0xCD);
+    size_t n = LzssDecode(input.data(), input.size(), output.data(), output.size());
     if (produced) *produced = n;
-    return Bytes(output.get(), output.get() + outputSize);
+    return output;
+}
+
+// The most a stream of n bytes can yield, by trying every way to spend them: a flag byte
+// opens a group of eight items, an item is a literal (1 byte, 1 out) or a reference
+// (2 bytes, up to 18 out), and a stream may end anywhere.
+uint64_t MostOutputByEveryStream(size_t n) {
+    // best[n][k]: the most from n bytes with k items left in the open group.
+    std::vector<std::array<uint64_t, 9>> best(n + 1);
+    for (size_t i = 0; i <= n; ++i) {
+        for (int k = 0; k <= 8; ++k) {
+            uint64_t b = 0;
+            if (k == 0) {
+                if (i >= 1) b = best[i - 1][8];
+            } else {
+                if (i >= 1) b = std::max(b, 1 + best[i - 1][k - 1]);
+                if (i >= 2) b = std::max(b, 18 + best[i - 2][k - 1]);
+            }
+            best[i][k] = b;
+        }
+    }
+    return best[n][0];
 }
 
 }  // namespace
@@ -152,6 +173,49 @@ TEST(LzssTest, MaxOutputIsTheMostAStreamCanGive) {
     size_t produced = 0;
     Decode(stream, 10000, &produced);
     EXPECT_EQ(produced, LzssMaxOutput(stream.size()));
-    EXPECT_EQ(LzssMaxOutput(0), 0u);
-    EXPECT_EQ(LzssMaxOutput(1), 0u);
+    // A last single byte after the references is a literal: 18 + 1 from a flag, one
+    // reference and one literal.
+    Bytes withLiteral = {0xFE, 0x00, 0x0F, 'z'};
+    Decode(withLiteral, 10000, &produced);
+    EXPECT_EQ(produced, 19u);
+    EXPECT_EQ(LzssMaxOutput(withLiteral.size()), 19u);
+    // The bound is exactly the most that any stream of each length can give: it never
+    // refuses a stream that yields its whole size.
+    for (size_t n = 0; n <= 200; ++n) ASSERT_EQ(LzssMaxOutput(n), MostOutputByEveryStream(n)) << n;
+}
+
+TEST(LzssTest, EdgeSizesOfThePackersStreamsAreWithinTheBound) {
+    // Uniform bytes of 18k + 1 end in a literal after full references; a single byte is
+    // a flag and a literal.
+    for (size_t size : {size_t{1}, size_t{2}, size_t{18}, size_t{19}, size_t{37}, size_t{145}, size_t{146}, size_t{289},
+                        size_t{4097}}) {
+        Bytes in(size, 'u');
+        for (bool literal : {false, true}) {
+            Bytes packed = arctool::LzssEncode(in.data(), in.size(), literal);
+            EXPECT_LE(in.size(), LzssMaxOutput(packed.size())) << size << (literal ? " literal" : " greedy");
+            EXPECT_EQ(Decode(packed, in.size()), in) << size;
+        }
+    }
+}
+
+TEST(LzssTest, ExactOutputBuffersAndOverlappingReferences) {
+    // Eight literals into seven bytes: exactly seven, and not one byte further (the
+    // buffer has no room for an eighth).
+    Bytes eight = {0xFF, '1', '2', '3', '4', '5', '6', '7', '8'};
+    size_t produced = 0;
+    EXPECT_EQ(Decode(eight, 7, &produced), Bytes({'1', '2', '3', '4', '5', '6', '7'}));
+    EXPECT_EQ(produced, 7u);
+
+    // Seventeen literals, then a reference 17 bytes back of 18 bytes: the copy overlaps
+    // its own first byte, which it wrote itself.
+    Bytes stream = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 0x01, 'q'};
+    const size_t position = 4078;  // where 'a' went: 17 bytes behind the write position
+    stream.push_back(static_cast<uint8_t>(position & 0xFF));
+    stream.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (18 - 3)));
+    std::string text = "abcdefghijklmnopq";
+    std::string expected = text + text + "a";
+    Bytes out = Decode(stream, expected.size(), &produced);
+    EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+    EXPECT_EQ(produced, expected.size());
+    EXPECT_EQ(Decode(stream, expected.size()), RingDecode(stream, expected.size()));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +65,8 @@ TEST(SettingsStoresTest, ConfigurationIsWrittenWholeOnceAtExit) {
     TempDir dir;
     dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><XmlVersion>2</XmlVersion></GameFile>\n");
     dir.Write("savedata/savedata.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Config>\n\t<OneMes>1</OneMes>\n</Config>\n");
+    // The player keeps the settings private; a save must not open them to others.
+    chmod(dir.File("savedata/savedata.xml").c_str(), 0600);
     CPelmorApp app;
     StartApp(app, dir);
     EXPECT_TRUE(rec::Take().empty());
@@ -77,6 +80,9 @@ TEST(SettingsStoresTest, ConfigurationIsWrittenWholeOnceAtExit) {
     EXPECT_EQ(dir.Read("savedata/savedata.xml"),
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n<Config>\n\t<OneMes>1</OneMes>\n"
               "\t<Music>\n\t\t<Volume>40</Volume>\n\t</Music>\n</Config>\n");
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("savedata/savedata.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(rec::Take().empty());
 }
 
@@ -116,4 +122,45 @@ TEST(SettingsStoresTest, DamagedConfigurationIsKeptAsideAndAFailedWriteReported)
     auto boxes = rec::Take();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(dir.WindowsPath() + "savedata\\savedata.xml"), std::string::npos);
+}
+
+TEST(SettingsStoresTest, ALockThatCannotBeMadeIsReportedButAnotherCopysIsNot) {
+    TempDir dir;
+    std::string savedRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    dir.Write("FileInfo.xml", "<?xml?>\n<GameFile></GameFile>\n");
+    CPelmorApp app;
+    StartApp(app, dir);
+    const std::string name = LockName("unmakeable");
+    struct Case {
+        const char* what;
+        std::string runtime;
+    } cases[] = {
+        {"no runtime folder", dir.File("gone")},
+        {"a folder where the lock file goes", dir.Path()},
+    };
+    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    std::filesystem::create_directories(plat::InstanceLock::LockFilePath(name));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        EXPECT_FALSE(app.LockInstance(name));
+        auto boxes = rec::Take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(plat::InstanceLock::LockFilePath(name)), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].type & 0xF0, 0x10u);
+    }
+    // Held by another copy: silent.
+    setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
+    std::filesystem::create_directories(dir.File("run"));
+    plat::InstanceLock other;
+    ASSERT_TRUE(other.Acquire(name));
+    EXPECT_FALSE(app.LockInstance(name));
+    EXPECT_TRUE(rec::Take().empty());
+    other.Release();
+    EXPECT_TRUE(app.LockInstance(name));
+    app.UnlockInstance();
+    if (savedRuntime.empty())
+        unsetenv("XDG_RUNTIME_DIR");
+    else
+        setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
 }

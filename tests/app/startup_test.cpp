@@ -20,6 +20,7 @@
 #include "platform/sjis.h"
 #include "platform/win_defs.h"
 #include "tests/app/config_fixture.h"
+#include "tests/support/xvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -48,11 +49,13 @@ public:
     // is closed.
     void KeepRunning() { dir.Write("start.mes", std::string("\0\0\0\0\0\0\0\0\x15\0\0\0\0", 13)); }
 
-    // Starts the program headless with its own lock folder; stderr goes to a file.
-    pid_t Start(const std::string& stderrName) {
+    // Starts the program headless (or on the X display given) with its own lock folder;
+    // stderr goes to a file.
+    pid_t Start(const std::string& stderrName, const std::string& xDisplay = "") {
         pid_t pid = fork();
         if (pid == 0) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", xDisplay.empty() ? "dummy" : "x11", 1);
+            if (!xDisplay.empty()) setenv("DISPLAY", xDisplay.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("XDG_RUNTIME_DIR", (root() / "run").c_str(), 1);
             int err = open((root() / stderrName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -155,4 +158,32 @@ TEST(MessageBoxIconTest, WarningIconOnlyWhereTheCallerGaveNone) {
         EXPECT_EQ(boxes[i].type, cases[i].expected) << i;
         EXPECT_EQ(boxes[i].caption, g_App.GetTitle());
     }
+}
+
+TEST(StartupTest, LosingTheDisplayEndsTheGameWithItsSettingsSaved) {
+    testing_support::Xvfb x;
+    if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
+    GameCopy game;
+    game.KeepRunning();
+    pid_t pid = game.Start("game.err", x.Display());
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        up = game.LockHeld();
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(up) << game.Read("game.err");
+    // Let it make its window and settle in its main loop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    int early = 0;
+    ASSERT_EQ(waitpid(pid, &early, WNOHANG), 0) << game.Read("game.err");
+    ASSERT_FALSE(fs::exists(game.root() / "savedata" / "savedata.xml"));
+
+    x.Stop();
+    int status = GameCopy::Wait(pid, 10);
+    if (status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(status, 0) << game.Read("game.err");
+    EXPECT_TRUE(fs::exists(game.root() / "savedata" / "savedata.xml"));
 }

@@ -3,6 +3,7 @@
 #include "app/config_accessors.h"
 #include "app/display.h"
 #include "app/popup_menu.h"
+#include "platform/display_connection.h"
 #include "tests/app/view_fixture.h"
 
 namespace {
@@ -160,4 +161,16 @@ TEST_F(ViewFixture, TheBandsCommandsReachTheView) {
     view->GetPopUpMenu()->OnMessage(nullptr, WM_COMMAND, 40002, 0);
     Drain();
     EXPECT_EQ(upper.event.Get(), CAppEvent::kReturn);
+}
+
+TEST_F(ViewFixture, LosingTheDisplayClosesTheMainWindowAsTheSessionsEndWould) {
+    plat::display_connection_test::SimulateLoss();
+    EXPECT_FALSE(g_App.IsAlive());  // the pump closed the window: every loop ends
+    ASSERT_NE(FindView(), nullptr);
+    EXPECT_NE(*FindView()->GetStatus() & CPelmorView::kClosing, 0u);
+    EXPECT_FALSE(plat::Window::IsWindow(hwnd));
+    // Once: nothing more comes from the pump for it.
+    plat::Message msg;
+    while (plat::PeekMessage(&msg)) EXPECT_NE(msg.message, static_cast<uint32_t>(WM_CLOSE));
+    plat::display_connection_test::Reset();
 }

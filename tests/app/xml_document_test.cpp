@@ -56,6 +56,8 @@ TEST(XmlReaderTest, ErrorTable) {
         {"<?xml version=\"1.0\"", unterminated, 1},
         {"<?xml version=\"1.0", unterminated, 1},
         {"<?xml version=\"\x81", unterminated, 1},
+        {"<?xml?\n<a>1</a>\n", unterminated, 1},
+        {"<?xml?<a>1</a>\n", unterminated, 1},
         {"<?xml version 1.0?>", badVersion, 1},
         {"<?xml version=1.0?>", badVersion, 1},
         {"<?xml encoding=?>", badEncoding, 1},
@@ -130,6 +132,29 @@ TEST(XmlReaderTest, TextNamesAndStructure) {
     // Both twins are kept and written.
     std::string text = d.doc.BuildText();
     EXPECT_NE(text.find("\t<Twin>7</Twin>\n\t<Twin>8</Twin>\n"), std::string::npos);
+}
+
+TEST(XmlReaderTest, APathAddressesTheFirstElementEnteredUnderIt) {
+    // Under twin parents the first child of a path may sit in the second twin.
+    LoadedDoc twins("<?xml?>\n<A><B>1</B></A><A><C>2</C><B>3</B></A>\n");
+    ASSERT_TRUE(twins.loaded);
+    EXPECT_EQ(twins.doc.GetInt("/A/B", 0), 1);
+    EXPECT_EQ(twins.doc.GetInt("/A/C", 0), 2);
+    // "/a//b" is both b under "a/" and b under an element of no name under a: the one
+    // read first wins, whichever way the path is cut.
+    LoadedDoc slashFirst("<?xml?>\n<a/><b>1</b></a/><a><><b>2</b></></a>\n");
+    ASSERT_TRUE(slashFirst.loaded) << slashFirst.doc.GetLoadMessage();
+    EXPECT_EQ(slashFirst.doc.GetInt("/a//b", 0), 1);
+    LoadedDoc emptyFirst("<?xml?>\n<a><><b>2</b></></a><a/><b>1</b></a/>\n");
+    ASSERT_TRUE(emptyFirst.loaded) << emptyFirst.doc.GetLoadMessage();
+    EXPECT_EQ(emptyFirst.doc.GetInt("/a//b", 0), 2);
+    EXPECT_EQ(emptyFirst.doc.GetInt("/a/", 0), 0);  // the empty element: there, no digits
+    EXPECT_EQ(emptyFirst.doc.GetInt("/a/b", 7), 7);
+    // A path looked up in vain is found once a setting makes it.
+    EXPECT_EQ(twins.doc.GetInt("/A/D", 5), 5);
+    ASSERT_TRUE(twins.doc.SetInt("/A/D", 4));
+    EXPECT_EQ(twins.doc.GetInt("/A/D", 5), 4);
+    EXPECT_EQ(twins.doc.BuildText(), "<?xml version=\"\" encoding=\"\" ?>\n<A>\t<B>1</B>\t<D>4</D>\n</A><A>\t<C>2</C>\t<B>3</B></A>\n");
 }
 
 TEST(XmlReaderTest, TextEndsAtNulStrayEndTagOrTrailingLeadByte) {
@@ -210,6 +235,9 @@ TEST(XmlWriterTest, RefusesWhatWouldNotReadBack) {
         {"/Keep", "a<b"},
         {"/Keep", "a\x81"},
         {"/Keep", std::string("a\0b", 3)},
+        {"/Keep", "a\tb"},
+        {"/Keep", "a\nb"},
+        {"/Keep", "a\r"},
         {"/New", "</New>"},
         {"/A<B/C", "1"},
         {"/A>B", "1"},

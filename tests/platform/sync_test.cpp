@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 
 #include "platform/clock.h"
 #include "platform/sync.h"
@@ -50,4 +53,30 @@ TEST(ClockTest, TestClockIsDrivenByHand) {
     uint32_t a = plat::TickCount();
     plat::Sleep(2);
     EXPECT_GE(plat::TickCount() - a, 1u);
+}
+
+TEST(ThreadTest, DestroyingARunningThreadNeverWaitsForIt) {
+    // The thread waits for something that only comes after its owner is gone, as a task
+    // thread does for a main loop that has stopped: the owner's end must not wait.
+    const auto threadsBefore = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator());
+    auto release = std::make_shared<plat::Event>(true, false);
+    auto ended = std::make_shared<plat::Event>(true, false);
+    {
+        plat::Thread thread;
+        ASSERT_TRUE(thread.Start([release, ended] {
+            release->Wait(plat::kInfinite);
+            ended->Set();
+            return 0u;
+        }));
+    }
+    EXPECT_FALSE(ended->IsSet());
+    release->Set();
+    EXPECT_TRUE(ended->Wait(10000));
+    // Let the thread be gone before the test program ends (the leak checker at exit
+    // must not meet a thread half-way out).
+    for (int i = 0; i < 1000 && std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                              std::filesystem::directory_iterator()) > threadsBefore;
+         ++i)
+        plat::Sleep(5);
 }

@@ -4,10 +4,12 @@
 
 #include <atomic>
 
+#include "app/exceptions.h"
 #include "app/pelmor_view.h"
 #include "platform/screen.h"
 #include "platform/sync.h"
 #include "render/direct3d_exception.h"
+#include "render/sprite_layer.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_texture.h"
 #include "tests/render/renderer_fixture.h"
@@ -98,6 +100,47 @@ TEST_F(RendererTest, CaptureEqualsTheComposedFrameAndRestoresTheMapping) {
     EXPECT_EQ(Rgb(frames[0].At(5, 30)), 0u);          // letterbox bar
     EXPECT_EQ(Rgb(frames[0].At(5, 61)), 0xFF0000u);
     EXPECT_EQ(Rgb(frames[0].At(1000, 61)), 0x00FF00u);  // 1000 / 1.5 = 666 ≥ 640
+}
+
+namespace {
+
+// A sprite whose drawing fails with an exception while asked to.
+class ThrowingSprite : public CSpriteLayer {
+public:
+    ThrowingSprite() : CSpriteLayer(0) {}
+    void Draw(ILayer* target) override {
+        if (throwing) throw CExecException("drawing failed");
+        CSpriteLayer::Draw(target);
+    }
+    bool throwing = false;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, ACaptureThatThrowsIsFollowedByFramesOfTheScene) {
+    ASSERT_TRUE(Start());
+    ThrowingSprite broken;
+    broken.Create(0, 0, 16, 16, 2);
+    broken.Show();
+    broken.throwing = true;
+    CSpriteTexture captured;
+    captured.Create(0, 0, 1280, 720, -1);
+    const float scaleX = app->m_ScaleX;
+    EXPECT_EQ(app->Capture(&captured), 0);
+    EXPECT_EQ(app->m_ScaleX, scaleX);
+
+    // The next frames show the scene, on screen.
+    broken.throwing = false;
+    for (uint32_t colour : {0xFF0000FFu, 0xFF00FF00u}) {
+        app->GetPrimaryLayer()->FillRect(0, 0, 1280, 720, colour, 1);
+        TakeFrames();
+        app->RedrawNow();
+        auto frames = TakeFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(Rgb(frames[0].At(640, 360)), colour & 0xFFFFFF);
+    }
+    // And a capture works again.
+    EXPECT_EQ(app->Capture(&captured), 1);
 }
 
 TEST_F(RendererTest, RedrawFromAnotherThreadIsShownAtTheMainThreadsNextPump) {

@@ -5,6 +5,7 @@
 #include "app/display_mode_source.h"
 #include "app/pelmor_view.h"
 #include "render/direct3d_exception.h"
+#include "render/sprite_texture.h"
 #include "tests/render/renderer_fixture.h"
 
 namespace gfx = plat::gfx;
@@ -126,6 +127,56 @@ TEST_F(SettingsTest, HardwareFailureFallsBackToAReferenceDeviceInAWindow) {
     EXPECT_EQ(app->GetDisplayMode(), 0);
 }
 
+TEST_F(SettingsTest, ASwitchToAnotherDeviceLetsGoOfTheOldOneFirst) {
+    // The window runs on the reference device (the hardware one failed at start-up); the
+    // real full screen is on the hardware device, so the switch makes a new device.
+    SetConfig({{"/Screen/ChangeMode", 1}});
+    gfx::test_hooks::SetDisplays({MakeDisplay(0, 0, 1920, 1080, {{1280, 720}})}, true);
+    gfx::test_hooks::OfferReferenceDevice(true);
+    gfx::test_hooks::FailCreateDevice(D3DDEVTYPE_HAL, E_FAIL);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(app->GetSettings()->Windowed.Device->DeviceType, D3DDEVTYPE_REF);
+    gfx::test_hooks::FailCreateDevice(D3DDEVTYPE_HAL, 0);
+    // Sprites hold the device: the primary layer, one shown, one not registered at all.
+    CSpriteTexture shown, unlisted;
+    shown.Create(100, 100, 40, 40, 3);
+    shown.FillRect(0, 0, 40, 40, 0xFF00FF00, 1);
+    shown.Show();
+    unlisted.Create(300, 100, 40, 40, -1);
+    unlisted.FillRect(0, 0, 40, 40, 0xFF0000FF, 1);
+    app->GetPrimaryLayer()->FillRect(0, 0, 1280, 720, 0xFFFF0000, 1);
+    auto redrawn = [&] {
+        TakeFrames();
+        app->RedrawNow();
+        return TakeFrames();
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        HRESULT hr = 1;
+        EXPECT_NO_THROW(hr = app->ToggleFullScreen());
+        EXPECT_EQ(hr, 0);
+        EXPECT_EQ(app->GetDisplayMode(), 1);
+        EXPECT_EQ(app->GetSettings()->InUse().Device->DeviceType, D3DDEVTYPE_HAL);
+        auto frames = redrawn();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].At(5, 5) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(frames[0].At(120, 120) & 0xFFFFFF, 0x00FF00u);
+        // Back to the window on the reference device, the same way.
+        EXPECT_NO_THROW(hr = app->ToggleFullScreen());
+        EXPECT_EQ(hr, 0);
+        EXPECT_EQ(app->GetDisplayMode(), 0);
+        EXPECT_EQ(app->GetSettings()->InUse().Device->DeviceType, D3DDEVTYPE_REF);
+    }
+    // The sprite that was never registered draws on the device now there.
+    unlisted.SetPriority(4);
+    unlisted.Show();
+    auto frames = redrawn();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].At(320, 120) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(frames[0].At(120, 120) & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST(Direct3DErrorText, NamesAndDescribesResults) {
     EXPECT_EQ(Direct3DErrorText(D3DERR_DEVICELOST),
               "D3DERR_DEVICELOST\nデバイスが失われていて、現時点では復元\nできないため、レンダリングは不可能です。");
@@ -133,6 +184,28 @@ TEST(Direct3DErrorText, NamesAndDescribesResults) {
               "Unknown\nDirect3Dデバイスの再セットに失敗しました。画面の切り替えが出来ません。");
     EXPECT_EQ(Direct3DErrorText(static_cast<HRESULT>(0x88760999u)),
               "Unknown\nDirect3Dシステムにおいて、何らかのエラーが発生しました。");
+    // A result of each family the program describes, by its number.
+    struct Case {
+        uint32_t result;
+        const char* text;
+    } cases[] = {
+        {0x82000001u, "Unknown\nDirect3Dの初期化に失敗しました。\n最新版のDirectXをインストールして下さい。"},
+        {0x82000002u, "Unknown\nDirect3Dシステムにおいて、何らかのエラーが発生しました。"},
+        {0x82000004u, "Unknown\nこのアプリケーションは、現在のディスプレイ設定では\n動作しません。画面の色設定を\n32bitに変更して下さい。"},
+        {0x8200000Au, "Unknown\nオブジェクトのクリーンアップに失敗しました。"},
+        {0x8200000Cu, "Unknown\nDirect3Dデバイスの再セットに失敗しました。画面の切り替えが出来ません。"},
+        {0x88760353u, "DXFILEERR_BADVALUE\nパラメータが無効である。"},
+        {0x8876035Fu, "DXFILEERR_BADFILEFLOATSIZE\n浮動小数点のサイズが無効である。"},
+        {0x88760390u, "D3DXFERR_PARSEERROR\nData stream could not be parsed."},
+        {0x88760818u, "D3DERR_WRONGTEXTUREFORMAT\nテクスチャ サーフェスの\nピクセル フォーマットが有効でない。"},
+        {0x88760826u, "D3DERR_CONFLICTINGTEXTUREPALETTE\n現在のテクスチャは同時に使用できない。\n一般にマルチテクスチャ デバイスにおいて"
+                      "同時に有効にされたパレット化テクスチャで同じパレットを\n共有する必要がある場合に発生する。"},
+        {0x88760867u, "D3DERR_MOREDATA\n指定されたバッファ サイズに保持できる以上の\nデータが存在します。"},
+        {0x8876086Du, "D3DERR_DRIVERINVALIDCALL\nD3DERR_DRIVERINVALIDCALL"},
+        {0x88760B54u, "D3DXERR_CANNOTMODIFYINDEXBUFFER\nインデックス バッファを変更できない。"},
+        {0x88760B59u, "D3DXERR_INVALIDDATA\nデータが無効である。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Direct3DErrorText(static_cast<HRESULT>(c.result)), c.text) << std::hex << c.result;
     tagDirect3DExecException e(D3DERR_OUTOFVIDEOMEMORY);
     const CExecException& asExec = e;
     EXPECT_EQ(asExec.GetText(), "D3DERR_OUTOFVIDEOMEMORY\nビデオメモリが足りません。");

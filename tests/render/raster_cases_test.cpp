@@ -164,6 +164,10 @@ const RasterCase kCases[] = {
      [](Layers l) { l.t.AlphaOverOpacity(X, Y, W, H, &l.s, SX, SY, 0); }, 0xFFFF0000},
     {"AlphaOverOpacity opaque target ignores opacity", 0x80FF0000, 0xFF0000FF,
      [](Layers l) { l.t.AlphaOverOpacity(X, Y, W, H, &l.s, SX, SY, 128); }, 0xFF80007F},
+    {"AlphaOverOpacity transparent source leaves the target", 0x00FF0000, 0x800000FF,
+     [](Layers l) { l.t.AlphaOverOpacity(X, Y, W, H, &l.s, SX, SY, 128); }, 0x800000FF},
+    {"AlphaOverOpacity onto a transparent target gives the source", 0x80112233, 0x00FFFFFF,
+     [](Layers l) { l.t.AlphaOverOpacity(X, Y, W, H, &l.s, SX, SY, 128); }, 0x80112233},
 
     // Colour filters.
     {"HalveTowardColor", 0, 0x80102030, [](Layers l) { l.t.HalveTowardColor(X, Y, W, H, 0x00FF0000); },

@@ -52,11 +52,14 @@ Xvfb::Xvfb(int width, int height) {
     display_.clear();
 }
 
-Xvfb::~Xvfb() {
+Xvfb::~Xvfb() { Stop(); }
+
+void Xvfb::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
 }
 
 bool TakeScreenshot(const std::string& display, const std::string& pngPath, Screenshot* shot) {

@@ -22,6 +22,8 @@ public:
     bool Running() const { return pid_ > 0; }
     // ":N", for DISPLAY.
     const std::string& Display() const { return display_; }
+    // Ends the server now, as when the session ends under the programs using it.
+    void Stop();
 
 private:
     pid_t pid_ = -1;

@@ -173,7 +173,12 @@ TEST_F(UpdateCheckTest, FailuresOfTheServiceStartTheGameQuietly) {
     };
     const std::string usual = "{\"user\": \"" + kUser + "\", \"password\": \"" + kPassword + "\", \"code\": \"" + kCode +
                               "\", \"files\": {\"FileInfo.xml\": \"" + dir.File("server/FileInfo.xml") + "\"}";
+    // A data-version file larger than the settings reader takes is not downloaded.
+    dir.Write("server/Large.xml", DataVersionFile(2, 0) + "<!--" + std::string(1024 * 1024, '-') + "-->\n");
+    const std::string large = "{\"user\": \"" + kUser + "\", \"password\": \"" + kPassword + "\", \"code\": \"" +
+                              kCode + "\", \"files\": {\"FileInfo.xml\": \"" + dir.File("server/Large.xml") + "\"}}";
     const Case cases[] = {
+        {"an answer larger than the reader takes", kPassword, large, true, 2},
         {"a second 401", "wrong", "", true, 2},
         {"a server error", kPassword, usual + ", \"status\": {\"FileInfo.xml\": 500}}", true, 2},
         // Our credentials never answer a proxy's challenge.
