@@ -62,7 +62,7 @@ void CColorRaster::Create() {
     if (!m_Picture) return;
     m_Wave = MakeMemorySprite(-kWaveAmplitude, 0, kWaveWidth, H, -1);
     m_Picture->FillRect(0, 0, kWaveWidth, H, kFillRed, 0);
-    std::unique_ptr<CSpriteLayer> display = MakeMemorySprite(0, 0, W, H, 0);
+    std::unique_ptr<CSpriteLayer> display = MakeTextureSprite(0, 0, W, H, 0);
     display->FillRect(0, 0, W, H, kOpaqueBlack, 1);
     ANIME_COMMAND reveal;
     reveal.Flags = ANIME_SHOW | ANIME_ALPHA | ANIME_RULE;
@@ -102,7 +102,7 @@ CColorRasterNoise::~CColorRasterNoise() = default;
 void CColorRasterNoise::Create() {
     m_Picture = LoadEffectPicture("eff00.akb", 0, -1);
     if (!m_Picture) return;
-    m_Wave = MakeMemorySprite(-kWaveAmplitude, 0, kWaveWidth, H, 0);
+    m_Wave = MakeTextureSprite(-kWaveAmplitude, 0, kWaveWidth, H, 0);
     m_Phase = 0.0;
     m_Counter = 0;
 }

@@ -31,7 +31,7 @@ CSpiral::~CSpiral() = default;
 
 void CSpiral::Create() {
     m_Composed = MakeMemorySprite(0, 0, W, H, -1);
-    m_Display = MakeMemorySprite(0, 0, W, H, 0);
+    m_Display = MakeTextureSprite(0, 0, W, H, 0);
     ComposeScreenPictures(m_Composed.get(), 0, 0, W, H, 0, 0);
     m_Screen = FindEffectLayer(kScreenLayer);
     if (!m_Screen) return;

@@ -16,6 +16,12 @@ std::unique_ptr<CSpriteLayer> MakeMemorySprite(int x, int y, int width, int heig
     return sprite;
 }
 
+std::unique_ptr<CSpriteLayer> MakeTextureSprite(int x, int y, int width, int height, int priority) {
+    std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(2));
+    sprite->Create(x, y, width, height, priority);
+    return sprite;
+}
+
 std::unique_ptr<CSpriteLayer> LoadEffectPicture(const std::string& name, int kind, int priority) {
     CSpriteLayerFile* loader = GetDocumentLayerArchive();
     if (!loader) return nullptr;

@@ -40,8 +40,12 @@ public:
 // script-error format and null answered.
 CSpriteLayer* FindEffectLayer(int32_t number);
 // A memory sprite (kind 0) of that rectangle, transparent, registered unless the
-// priority is -1.
+// priority is -1: for the pictures that effects keep and draw from.
 std::unique_ptr<CSpriteLayer> MakeMemorySprite(int x, int y, int width, int height, int priority);
+// A texture sprite of that rectangle, transparent, registered unless the priority is -1:
+// for what an effect shows. Textures are drawn after every memory sprite, so the
+// effect shows over sprite layer 0 whichever kind the script gave that layer.
+std::unique_ptr<CSpriteLayer> MakeTextureSprite(int x, int y, int width, int height, int priority);
 // A picture of the document's layer archive in a new sprite of the kind (0 memory, 2
 // texture) at (0, 0) with the priority; null after the loader's message when it does
 // not load.

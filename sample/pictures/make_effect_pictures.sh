@@ -23,8 +23,8 @@ IM=${IM:-convert}
   -fill '#8e7cc3' -draw 'circle 32,32 32,20' -strip PNG32:eff02.png
 "$IM" -size 512x512 xc:none -fill none -stroke '#cfe2f3' -strokewidth 10 -draw 'circle 256,256 256,40' \
   -channel A -blur 0x4 +channel -strip PNG32:eff03.png
-"$IM" -size 1280x720 xc:black -alpha set \
-  -fx 'a=exp(-((j-200-60*sin(i/110))/70)^2); rgba(40*a/255, 200*a/255, 150*a/255, a)' -strip PNG32:eff04.png
+"$IM" -size 1280x720 xc:'rgb(60,220,160)' \( -size 1280x720 xc:black -fx 'exp(-((j-420-50*sin(i/110))/60)^2)' \) \
+  -alpha off -compose CopyOpacity -composite -strip PNG32:eff04.png
 "$IM" -size 1280x720 radial-gradient:'white-rgba(255,255,255,0)' -strip PNG32:eff05.png
 
 # A picture of a scene: sky, ground and a figure, coloured by its arguments.
