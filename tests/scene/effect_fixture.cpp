@@ -34,14 +34,7 @@ Pixels Snapshot(ILayer* layer) {
     return pixels;
 }
 
-std::string FirstDifference(const Pixels& a, const Pixels& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "(" + std::to_string(i % W) + ", " + std::to_string(i / W) + "): " + std::to_string(a[i]) +
-                   " != " + std::to_string(b[i]);
-    return "";
-}
+std::string FirstDifference(const Pixels& a, const Pixels& b) { return akb_test::FirstDifference(a, b, W); }
 
 }  // namespace effect_test
 

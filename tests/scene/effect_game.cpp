@@ -12,6 +12,7 @@
 #include "render/direct3d_app.h"
 #include "render/render_lock.h"
 #include "render/sprite_texture.h"
+#include "tests/render/akb_test_util.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/mestool/mes_assembler.h"
@@ -39,13 +40,7 @@ namespace {
 
 bool Akb(int width, int height, const std::function<uint32_t(int, int)>& colour, std::vector<uint8_t>& out,
          std::string* error) {
-    akbtool::Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.At(x, y) = colour(x, y);
-    return akbtool::EncodeAkb(picture, {}, out, error);
+    return akbtool::EncodeAkb(akb_test::Paint(width, height, colour), {}, out, error);
 }
 
 // A rule mask of the screen; the number shapes it so that each differs.
