@@ -2,6 +2,7 @@
 // only changes the controls' own state and queues the notifications; the procedures
 // run after the frame (dialog_loop.cpp).
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dialog_internal.h"
 #include "platform/menu.h"
+#include "platform/overlay_font.h"
 #include "platform/screen.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"
@@ -27,7 +29,7 @@ bool g_tipWaits = false;
 
 // Shift-JIS control text to what ImGui shows: "&" marks an access key and is dropped
 // ("&&" is an ampersand).
-std::string DisplayText(const std::string& sjis) { return SjisToUtf8(StripAccessKeyMarks(sjis)); }
+std::string DisplayText(const std::string& sjis) { return overlay_font::Use(SjisToUtf8(StripAccessKeyMarks(sjis))); }
 
 ImU32 FromColorRef(COLORREF c) { return IM_COL32(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
 
@@ -364,8 +366,12 @@ void DialogOverlay::DrawOverlay() {
 
 int TextWidth(const std::string& sjisText) {
     std::string text = DisplayText(sjisText);
-    if (ImGui::GetCurrentContext() && ImGui::GetFont() && ImGui::GetFont()->IsLoaded())
-        return static_cast<int>(ImGui::CalcTextSize(text.c_str()).x + 0.5f);
+    // Outside a frame the font can take the text's characters first; inside one, a
+    // character it lacks makes the frame be laid out again once it has them.
+    Screen* screen = Screen::Get();
+    if (screen && ImGui::GetCurrentContext() && !ImGui::GetCurrentContext()->WithinFrameScope) screen->UpdateFont();
+    if (ImFont* font = overlay_font::Font(); font && font->IsLoaded())
+        return static_cast<int>(font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.c_str()).x + 0.5f);
     // Without the overlay: 7 pixels a single-byte character, 14 a double-byte one.
     int width = 0;
     for (size_t i = 0; i < sjisText.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -36,6 +37,7 @@ struct QueuedBox {
 };
 std::mutex g_queueMutex;
 std::deque<QueuedBox*> g_queue;
+std::atomic<bool> g_queued{false};  // g_queue is not empty; written under g_queueMutex
 
 int SafeAnswer(unsigned type) {
     switch (type & MB_BUTTON_MASK) {
@@ -56,6 +58,16 @@ void WakeMainThread() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
+}
+
+// Queues a box for the main thread and wakes its pump.
+void Enqueue(QueuedBox* box) {
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_queue.push_back(box);
+        g_queued.store(true, std::memory_order_release);
+    }
+    WakeMainThread();
 }
 
 int ShowNow(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner) {
@@ -120,11 +132,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
     box.caption = caption;
     box.type = type;
     box.owner = owner;
-    {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
-        g_queue.push_back(&box);
-    }
-    WakeMainThread();
+    Enqueue(&box);
     box.done.Wait(kInfinite);
     return box.answer;
 }
@@ -140,14 +148,12 @@ void PostMessageBox(const std::string& text, const std::string& caption, unsigne
     box->type = type;
     box->owner = nullptr;
     box->posted = true;
-    {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
-        g_queue.push_back(box);
-    }
-    WakeMainThread();
+    Enqueue(box);
 }
 
 void ServeQueuedMessageBoxes() {
+    // Every pump asks; almost always nothing waits, and then no lock is taken.
+    if (!g_queued.load(std::memory_order_acquire)) return;
     for (;;) {
         QueuedBox* box = nullptr;
         {
@@ -155,6 +161,7 @@ void ServeQueuedMessageBoxes() {
             if (g_queue.empty()) return;
             box = g_queue.front();
             g_queue.pop_front();
+            g_queued.store(!g_queue.empty(), std::memory_order_release);
         }
         box->answer = ShowNow(box->text, box->caption, box->type, box->owner);
         if (box->posted)
@@ -169,6 +176,7 @@ void CancelQueuedMessageBoxes() {
     while (!g_queue.empty()) {
         QueuedBox* box = g_queue.front();
         g_queue.pop_front();
+        g_queued.store(!g_queue.empty(), std::memory_order_release);
         std::fprintf(stderr, "%s\n", SjisToUtf8(box->text).c_str());
         if (box->posted) {
             delete box;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/display_connection.h"
-#include "platform/font_lookup.h"
+#include "platform/overlay_font.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
@@ -24,8 +24,8 @@ Screen* g_screen = nullptr;
 void SplitMenuText(const std::string& sjis, std::string* label, std::string* shortcut) {
     std::string text = StripAccessKeyMarks(sjis);
     size_t tab = text.find('\t');
-    *label = SjisToUtf8(text.substr(0, tab));
-    *shortcut = tab == std::string::npos ? "" : SjisToUtf8(text.substr(tab + 1));
+    *label = overlay_font::Use(SjisToUtf8(text.substr(0, tab)));
+    *shortcut = tab == std::string::npos ? "" : overlay_font::Use(SjisToUtf8(text.substr(tab + 1)));
 }
 
 void DrawMenuItems(std::vector<MenuItem>& items, Window* owner, int depth) {
@@ -52,6 +52,15 @@ void DrawMenuItems(std::vector<MenuItem>& items, Window* owner, int depth) {
         ImGui::PopID();
     }
     (void)depth;
+}
+
+// Notes the texts of a menu and its pop-ups for the overlays' font.
+void NoteMenuTexts(const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        std::string label, shortcut;
+        if (!item.separator) SplitMenuText(item.text, &label, &shortcut);
+        NoteMenuTexts(item.popup);
+    }
 }
 
 void DrawBand(const char* name, Window* owner, Menu* menu, float x, float y, float width) {
@@ -116,22 +125,7 @@ bool Screen::Init(Window* main, std::string* error) {
     style.ItemSpacing.y = 4;
     style.WindowRounding = 0;
     style.PopupRounding = 0;
-    std::string font = FindFontFile(reinterpret_cast<const char*>(u8"IPAGothic"));
-    // Japanese, and the punctuation and symbols that Japanese texts use (arrows, marks
-    // such as ★ and ※, box and shape characters).
-    static ImVector<ImWchar> ranges;
-    if (ranges.empty()) {
-        static const ImWchar kSymbols[] = {0x2010, 0x2312, 0x2460, 0x26FF, 0x203B, 0x203B, 0};
-        ImFontGlyphRangesBuilder builder;
-        builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
-        builder.AddRanges(kSymbols);
-        builder.BuildRanges(&ranges);
-    }
-    if (!font.empty() && io.Fonts->AddFontFromFileTTF(font.c_str(), 14.0f, nullptr, ranges.Data)) {
-        // the Japanese face is the default for every overlay
-    } else {
-        io.Fonts->AddFontDefault();
-    }
+    // The overlays' font is made when they first draw (overlay_font.h).
     ImGui_ImplSDL2_InitForSDLRenderer(main->Sdl());
     ImGui_ImplSDLRenderer_Init(renderer_);
     imgui_ = true;
@@ -143,6 +137,7 @@ Screen::~Screen() {
         ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
+        overlay_font::Forget();
     }
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -181,12 +176,8 @@ uint64_t Screen::PublishedFrames() const {
 void Screen::RequestPresent() { presentRequested_ = true; }
 
 void Screen::PresentIfNeeded() {
-    bool frame;
-    {
-        std::lock_guard<std::mutex> lock(frameLock_);
-        frame = framePending_;
-    }
-    if (frame || presentRequested_) Present();
+    // Asked at every pump: the flag is read without the frame's lock.
+    if (framePending_.load(std::memory_order_acquire) || presentRequested_) Present();
 }
 
 void Screen::Present() {
@@ -195,7 +186,7 @@ void Screen::Present() {
     if (DisplayLost()) return;
     {
         std::lock_guard<std::mutex> lock(frameLock_);
-        if (framePending_) {
+        if (framePending_.load(std::memory_order_relaxed)) {
             if (!frameTexture_ || textureWidth_ != pendingWidth_ || textureHeight_ != pendingHeight_) {
                 if (frameTexture_) SDL_DestroyTexture(frameTexture_);
                 frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -216,16 +207,55 @@ void Screen::Present() {
         SDL_Rect dst{shownDest_.left, shownDest_.top + band, shownDest_.Width(), shownDest_.Height()};
         SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);
     }
-    if (imgui_) {
+    // Nothing of the overlays is made until something of theirs is to be shown.
+    if (imgui_ && (overlaysStarted_ || OverlayWanted())) {
+        overlaysStarted_ = true;
+        // The first atlas takes the menus' characters with it, so that the first band
+        // is drawn with them at once.
+        if (!overlay_font::Font()) {
+            if (Menu* menu = main_->GetMenu()) NoteMenuTexts(menu->items);
+            for (Window* child : Window::Children(main_))
+                if (Menu* menu = child->GetMenu()) NoteMenuTexts(menu->items);
+        }
+        UpdateFont();
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        DrawMenus();
-        for (IOverlay* o : std::vector<IOverlay*>(overlays_)) o->DrawOverlay();
+        DrawOverlays();
+        if (overlay_font::Missing()) {
+            // The frame met characters the atlas lacks: they are rasterised and the frame
+            // laid out again with them. The input was taken by the first frame; the
+            // second sees it as already handled.
+            ImGui::EndFrame();
+            UpdateFont();
+            ImGui::GetIO().DeltaTime = 1e-6f;
+            ImGui::NewFrame();
+            DrawOverlays();
+        }
         ImGui::Render();
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     }
     SDL_RenderPresent(renderer_);
+}
+
+bool Screen::OverlayWanted() const {
+    if (!overlays_.empty()) return true;
+    if (!main_->IsVisible()) return false;
+    if (main_->GetMenu() && main_->MenuBandHeight() > 0) return true;
+    for (Window* child : Window::Children(main_))
+        if (child->IsVisible() && child->GetMenu()) return true;
+    return false;
+}
+
+void Screen::UpdateFont() {
+    if (!imgui_ || !overlay_font::Update()) return;
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    ImGui_ImplSDLRenderer_CreateFontsTexture();
+}
+
+void Screen::DrawOverlays() {
+    DrawMenus();
+    for (IOverlay* o : std::vector<IOverlay*>(overlays_)) o->DrawOverlay();
 }
 
 void Screen::DrawMenus() {

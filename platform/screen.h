@@ -3,6 +3,7 @@
 // Only the main thread draws and presents; other threads hand over finished frames.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -62,11 +63,19 @@ public:
 
     SDL_Renderer* Renderer() const { return renderer_; }
 
+    // Main thread, outside the overlays' frame: brings their font up to every character
+    // noted for it (overlay_font.h) and remakes its texture when it changed.
+    void UpdateFont();
+
 private:
     Screen() = default;
     ~Screen();
     bool Init(Window* main, std::string* error);
     void DrawMenus();
+    void DrawOverlays();
+    // Whether anything of the overlays is to be shown: a dialog or another overlay, or a
+    // menu band of a visible window.
+    bool OverlayWanted() const;
 
     Window* main_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -74,6 +83,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool imgui_ = false;
+    bool overlaysStarted_ = false;  // the overlays have drawn a frame
     bool presentRequested_ = true;
     std::vector<IOverlay*> overlays_;
 
@@ -82,7 +92,7 @@ private:
     int pendingWidth_ = 0;
     int pendingHeight_ = 0;
     Rect pendingDest_;
-    bool framePending_ = false;
+    std::atomic<bool> framePending_{false};  // written under frameLock_
     uint64_t published_ = 0;
     Rect shownDest_;
 };

@@ -43,6 +43,10 @@ public:
 
 private:
     friend uint32_t WaitForAny(const std::vector<Event*>&, uint32_t);
+    // The index of the first of `count` events that is signalled (clearing an
+    // auto-reset one), waiting up to the time-out for one; or kWaitTimeout.
+    static uint32_t WaitForAnyOf(Event* const* events, size_t count, uint32_t timeoutMs);
+    static uint32_t TakeSignalled(Event* const* events, size_t count);
     bool manualReset_;
     bool signalled_;
 };

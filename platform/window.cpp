@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -31,12 +33,19 @@ namespace {
 
 std::mutex g_postMutex;
 std::deque<Message> g_posted;
+std::atomic<size_t> g_postedCount{0};  // g_posted's size, written under g_postMutex
 std::deque<Message> g_translated;  // main thread only
 std::vector<const Window*> g_windows;  // main thread only, in creation order
 std::set<Window*> g_needsPaint;      // main thread only
 Window* g_main = nullptr;
 Uint32 g_wakeEvent = 0;
 bool g_lossAnswered = false;  // main thread only
+
+// The drivers that draw nowhere (tests, headless runs).
+bool IsHeadlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+}
 
 void Wake() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -46,10 +55,13 @@ void Wake() {
 }
 
 bool TakePosted(Message* out) {
+    // Most pumps find nothing posted: they look without the lock.
+    if (g_postedCount.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(g_postMutex);
     if (g_posted.empty()) return false;
     *out = g_posted.front();
     g_posted.pop_front();
+    g_postedCount.store(g_posted.size(), std::memory_order_release);
     return true;
 }
 
@@ -154,19 +166,32 @@ void Window::Show(int command) {
     switch (command) {
     case SW_HIDE: SDL_HideWindow(sdl_); visible_ = false; break;
     case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED: SDL_MinimizeWindow(sdl_); visible_ = true; break;
+    case SW_SHOWMINIMIZED:
+        SDL_MinimizeWindow(sdl_);
+        visible_ = true;
+        // Headless drivers cannot minimise; the window keeps the state, as a desktop would.
+        headlessMinimized_ = IsHeadlessDriver();
+        break;
     case SW_SHOWMAXIMIZED:
         SDL_ShowWindow(sdl_);
         // A window already covering the display stays as it is.
         if (!IsFullScreen()) SDL_MaximizeWindow(sdl_);
         visible_ = true;
         break;
-    case SW_RESTORE: SDL_RestoreWindow(sdl_); SDL_ShowWindow(sdl_); visible_ = true; break;
+    case SW_RESTORE:
+        SDL_RestoreWindow(sdl_);
+        SDL_ShowWindow(sdl_);
+        visible_ = true;
+        headlessMinimized_ = false;
+        break;
     default: SDL_ShowWindow(sdl_); visible_ = true; break;
     }
+    if (command == SW_SHOWMAXIMIZED) headlessMinimized_ = false;
 }
 
-bool Window::IsMinimized() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MINIMIZED); }
+bool Window::IsMinimized() const {
+    return sdl_ && (headlessMinimized_ || (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MINIMIZED));
+}
 bool Window::IsMaximized() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MAXIMIZED); }
 
 void Window::SetTitle(const std::string& sjisTitle) {
@@ -307,6 +332,7 @@ void PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
     {
         std::lock_guard<std::mutex> lock(g_postMutex);
         g_posted.push_back({window, message, wParam, lParam, TickCount()});
+        g_postedCount.store(g_posted.size(), std::memory_order_release);
     }
     Wake();
 }
@@ -315,6 +341,24 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
     if (!Window::IsWindow(window)) return 0;
     return window->Call(message, wParam, lParam);
 }
+
+namespace {
+
+// Asking the window system for its events is a call into it (on X11 a flush and a look
+// at the connection), and the main loop pumps twenty times for each millisecond it
+// sleeps. So the window system is asked at most once a millisecond; the pumps between
+// take what is already queued, where the events that other threads post arrive at once.
+bool WindowSystemDue() {
+    static std::atomic<int64_t> last{0};
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const int64_t now = static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    if (now - last.load(std::memory_order_relaxed) < 1000) return false;
+    last.store(now, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace
 
 bool PeekMessage(Message* out) {
     // The display went away: the main window is closed as when the session ends, once,
@@ -332,8 +376,9 @@ bool PeekMessage(Message* out) {
         return true;
     }
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        if (WindowSystemDue()) SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (e.type == g_wakeEvent || e.type == SDL_USEREVENT) {
                 if (TakePosted(out)) return true;
                 continue;

@@ -44,25 +44,31 @@ public:
     uint32_t GetFillColor() const;
     RECT GetStoredRect() const;
 
-    // Empty when the picture can be decoded whole; otherwise what is wrong with it, one
-    // line of plain ASCII. Checks that an "AKB+" header is complete and names a base,
-    // that a stored rectangle with pixels lies inside the picture, and that the stream
-    // yields every byte of it. The answer is kept for the view's life.
+    // Empty when the picture can be decoded; otherwise what is wrong with it, one line of
+    // plain ASCII: an "AKB+" header that is cut short or names no base, or a stored
+    // rectangle with pixels that begins left of the picture or above it. The answer is
+    // kept for the view's life.
     const std::string& Check();
 
     // Decodes into `layer` with the picture's top-left at (x, y): the stored rectangle's
     // pixels, their alpha rule and the fill outside them (mode 1 leaves a fill whose
-    // alpha is 0 out). `out` (when given) receives the stored rectangle. False, with the
-    // layer untouched, when Check finds a fault or the stored rectangle placed at (x, y)
-    // does not lie inside the layer.
+    // alpha is 0 out), all cut to the layer. A stream that ends before the rectangle is
+    // full leaves the pixels it did not reach as the layer held them (they still pass
+    // through the delta filter and the alpha rule). `out` (when given) receives the
+    // stored rectangle. False, with the layer untouched, when Check finds a fault or the
+    // stored rectangle placed at (x, y) begins left of the layer or above it.
     bool Decode(ILayer* layer, int x, int y, RECT* out, int mode);
 
     // "AKB+": the base picture's file name: the stored name up to its first "." (all of
     // it when it has none), with ".akb" after it.
     std::string GetBaseName() const;
 
-private:
+    // Where the LZSS stream begins in the file.
     size_t StreamOffset() const { return IsDifference() ? kHeaderSize + kBaseNameSize : kHeaderSize; }
+    // The bytes the stream must yield to fill the stored rectangle (0 without pixels).
+    uint64_t StoredBytes() const;
+
+private:
     // The stored name up to its first "." or terminator.
     std::string BaseStem() const;
 

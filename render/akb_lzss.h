@@ -6,7 +6,8 @@
 // The archive reader's LzssDecode speaks the same stream but fills one contiguous buffer
 // in a single call. A picture is decoded straight into the rows of a layer instead (rows
 // run upwards with the layer's pitch and, for three-byte pixels, every fourth byte of the
-// layer is left alone), so this decoder hands its output over in runs as it goes.
+// layer is left alone), so this decoder hands its output over in runs as it goes, in one
+// pass over the stream: it never needs to know in advance how much the stream yields.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +20,8 @@ public:
     virtual void Put(const uint8_t* bytes, size_t count) = 0;
 };
 
-// How many bytes the stream yields, counted up to `limit` (no further). Reads only the
-// stream's own bytes; a reference cut in half at the end yields nothing.
-uint64_t AkbLzssOutputSize(const uint8_t* stream, size_t size, uint64_t limit);
-
 // Decodes the stream until its data ends or `limit` bytes have come out, and hands them
-// to `output`; answers the count handed over. A reference to ring bytes that nothing has
-// written yet reads zeros.
+// to `output`; answers the count handed over. Reads only the stream's own bytes; a
+// reference cut in half at the end yields nothing, and a reference to ring bytes that
+// nothing has written yet reads zeros.
 uint64_t AkbLzssDecode(const uint8_t* stream, size_t size, uint64_t limit, IAkbOutput& output);

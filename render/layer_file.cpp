@@ -93,6 +93,13 @@ ILayer* CLayerFile::LoadPictureFrom(const std::string& name, ILayer* layer, int 
         ShowDataError(name, problem);
         return nullptr;
     }
+    // A few header bytes can ask for a picture of 65535 × 65535: a layer is made only
+    // for a picture the game can show, no larger than the largest texture.
+    if (!layer && (right > kMaxPictureSide || bottom > kMaxPictureSide)) {
+        ShowDataError(name, FormatString("the picture of %d x %d at (%d, %d) is larger than the largest layer of %d x %d",
+                                         width, height, x, y, kMaxPictureSide, kMaxPictureSide));
+        return nullptr;
+    }
     std::string baseName;
     if (akb.IsDifference()) {
         baseName = akb.GetBaseName();
@@ -122,14 +129,18 @@ ILayer* CLayerFile::LoadPictureFrom(const std::string& name, ILayer* layer, int 
         if (!akb.Decode(layer, x, y, &stored, mode)) return nullptr;
     } else {
         if (!LoadPictureFrom(baseName, layer, kind, rect, x, y, mode, loading)) return nullptr;
-        // The difference is decoded apart and laid over the base by its colour key.
-        RECT r = akb.GetStoredRect();
-        if (int64_t{r.right} - r.left >= 1 && int64_t{r.bottom} - r.top >= 1) {
+        // The difference is decoded apart and laid over the base by its colour key, as
+        // much of its stored rectangle as lies inside the layer.
+        const RECT r = akb.GetStoredRect();
+        const int64_t left = int64_t{x} + r.left, top = int64_t{y} + r.top;
+        const int64_t columns = std::min<int64_t>(int64_t{r.right} - r.left, layer->GetWidth() - left);
+        const int64_t rows = std::min<int64_t>(int64_t{r.bottom} - r.top, layer->GetHeight() - top);
+        if (columns >= 1 && rows >= 1) {
             CDIB difference;
-            difference.Create(r.right - r.left, r.bottom - r.top);
+            difference.Create(static_cast<int>(columns), static_cast<int>(rows));
             if (!akb.Decode(&difference, -r.left, -r.top, &stored, mode)) return nullptr;
-            layer->ColorKeyCopy(x + r.left, y + r.top, r.right - r.left, r.bottom - r.top, &difference, 0, 0,
-                                kDifferenceKey);
+            layer->ColorKeyCopy(static_cast<int>(left), static_cast<int>(top), static_cast<int>(columns),
+                                static_cast<int>(rows), &difference, 0, 0, kDifferenceKey);
         }
     }
     if (rect) {

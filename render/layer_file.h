@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/archive_manager.h"
+#include "platform/gfx/direct3d.h"
 #include "platform/win_defs.h"
 #include "render/layer.h"
 #include "render/layer_buffer.h"
@@ -34,6 +35,10 @@ public:
     ILayer* LoadPicture(const std::string& name, ILayer* layer, int kind, RECT* rect, int x, int y, int mode);
     // The same at (0, 0) with mode 0.
     ILayer* LoadPicture(const std::string& name, ILayer* layer, int kind, RECT* rect);
+
+    // The largest layer the loader makes for a picture, on either side: the largest
+    // texture of the device.
+    static constexpr int kMaxPictureSide = static_cast<int>(plat::gfx::Direct3D::kMaxTextureSide);
 
     // How many difference pictures may stand on one another.
     static constexpr size_t kMaxBaseDepth = 8;

@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libcurl4-openssl-dev libsodium-dev libpng-dev openssl python3
+  libcurl4-openssl-dev libsodium-dev libpng-dev libpixman-1-dev openssl python3
   xvfb xauth x11-utils imagemagick
 )
 

@@ -1,15 +1,13 @@
 // The per-pixel work of drawing a sprite: texture colour modulated by the vertex colour,
 // the alpha test, then the blend with the target. Every product is floor(a × b / 255),
-// exact in the scalar and in the SSE2 form alike. Only for the device's drawing code.
+// exact in the scalar and in the SIMD forms alike (sprite_rows.h). Only for the device's
+// drawing code.
 #pragma once
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/gfx/d3d_defs.h"
+#include "platform/gfx/sprite_rows.h"
 
 namespace plat::gfx::rows {
 
@@ -120,70 +118,16 @@ inline bool AsSpriteRow(const PixelPipeline& p, SpriteRowState* out) {
     return true;
 }
 
-#if defined(__SSE2__)
-inline __m128i MulDiv255x8(__m128i a, __m128i b) {
-    const __m128i x = _mm_mullo_epi16(a, b);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
-
-inline __m128i SpreadAlpha(__m128i unpacked) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(unpacked, 0xFF), 0xFF); }
-#endif
-
 // e = T[vertex alpha][texel alpha]; where e ≥ minAlpha: normal D := T[e][S'] + T[255 - e][D],
 // additive D := min(255, T[e][S'] + D), on all four bytes, where S' is the texel with its
-// alpha replaced by e.
-inline void SpriteRow(uint8_t* d, const uint8_t* t, int n, const SpriteRowState& st) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (st.minAlpha <= 255) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i full = _mm_set1_epi16(255);
-        const __m128i vertex = _mm_set1_epi16(static_cast<short>(st.vertexAlpha));
-        const __m128i below = _mm_set1_epi16(static_cast<short>(static_cast<int>(st.minAlpha) - 1));
-        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i opaqueAlpha = alphaMask;
-        const bool fullVertex = st.vertexAlpha == 255;
-        for (; i + 4 <= n; i += 4) {
-            const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 4 * i));
-            const __m128i ta = _mm_and_si128(tv, alphaMask);
-            // Four transparent texels: nothing passes any test worth having.
-            if (st.minAlpha > 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(ta, _mm_setzero_si128())) == 0xFFFF) continue;
-            // Four opaque texels at full vertex alpha replace the target (also additively
-            // the sum saturates only where the target is not black, so not there).
-            if (fullVertex && !st.additive && _mm_movemask_epi8(_mm_cmpeq_epi32(ta, opaqueAlpha)) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), tv);
-                continue;
-            }
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-            __m128i out[2];
-            for (int half = 0; half < 2; ++half) {
-                const __m128i s = half ? _mm_unpackhi_epi8(tv, zero) : _mm_unpacklo_epi8(tv, zero);
-                const __m128i dd = half ? _mm_unpackhi_epi8(dv, zero) : _mm_unpacklo_epi8(dv, zero);
-                __m128i e = SpreadAlpha(s);
-                if (!fullVertex) e = MulDiv255x8(e, vertex);
-                const __m128i src = _mm_or_si128(_mm_andnot_si128(alphaLanes, s), _mm_and_si128(alphaLanes, e));
-                const __m128i weighted = MulDiv255x8(src, e);
-                const __m128i blended = st.additive ? _mm_add_epi16(weighted, dd)
-                                                    : _mm_add_epi16(weighted, MulDiv255x8(dd, _mm_sub_epi16(full, e)));
-                const __m128i pass = _mm_cmpgt_epi16(e, below);
-                out[half] = _mm_or_si128(_mm_and_si128(pass, blended), _mm_andnot_si128(pass, dd));
-            }
-            // packus saturates the additive sums at 255.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(out[0], out[1]));
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        uint8_t* dp = d + 4 * i;
-        const uint8_t* tp = t + 4 * i;
-        const unsigned e = Mul255(tp[3], st.vertexAlpha);
-        if (e < st.minAlpha) continue;
-        const unsigned s[4] = {tp[0], tp[1], tp[2], e};
-        for (int c = 0; c < 4; ++c) {
-            unsigned v = Mul255(s[c], e) + (st.additive ? dp[c] : Mul255(dp[c], 255 - e));
-            dp[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-        }
+// alpha replaced by e. A texel of alpha 0 leaves the target as it was in either state.
+inline void SpritePixel(uint8_t* dp, const uint8_t* tp, const SpriteRowState& st) {
+    const unsigned e = Mul255(tp[3], st.vertexAlpha);
+    if (e < st.minAlpha) return;
+    const unsigned s[4] = {tp[0], tp[1], tp[2], e};
+    for (int c = 0; c < 4; ++c) {
+        const unsigned v = Mul255(s[c], e) + (st.additive ? dp[c] : Mul255(dp[c], 255 - e));
+        dp[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
 }
 

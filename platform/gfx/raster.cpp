@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace plat::gfx::raster {
@@ -22,7 +23,9 @@ int FirstCentreAtOrAfter(double edge) { return static_cast<int>(std::ceil(edge -
 // Clamps a double into the int range first, so that a far-off quad cannot overflow.
 double ClampCoord(double v) { return std::clamp(v, -1.0e9, 1.0e9); }
 
-// Translation only: rows of texels go to rows of pixels unchanged.
+// Translation only: rows of texels go to rows of pixels unchanged. In the sprite states
+// a texel of alpha 0 changes nothing, so only the part of each row between its first
+// and its last texel of another alpha is blended.
 void DrawTranslated(Surface& target, const plat::Rect& clip, const Surface& texture, const plat::Rect& src, double tx,
                     double ty, const rows::PixelPipeline& pipeline) {
     const int w = src.Width(), h = src.Height();
@@ -31,15 +34,47 @@ void DrawTranslated(Surface& target, const plat::Rect& clip, const Surface& text
     if (covered.Width() <= 0 || covered.Height() <= 0) return;
     const int n = covered.Width();
     const int tw = texture.Width(), dw = target.Width();
+    rows::SpriteRowState sprite;
+    const bool spriteState = rows::AsSpriteRow(pipeline, &sprite);
+    const AlphaSpan* spans = spriteState ? texture.AlphaSpans() : nullptr;
+    const int u0 = src.left + (covered.left - x0);  // the texel under the first pixel of a row
     for (int y = covered.top; y < covered.bottom; ++y) {
-        const uint32_t* t = texture.Pixels() + static_cast<size_t>(src.top + (y - y0)) * tw + src.left + (covered.left - x0);
+        const int v = src.top + (y - y0);
+        const uint32_t* t = texture.Pixels() + static_cast<size_t>(v) * tw + u0;
         uint32_t* d = target.Pixels() + static_cast<size_t>(y) * dw + covered.left;
-        rows::PipelineRow(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(t), n, pipeline);
+        if (!spriteState) {
+            rows::PipelineRowScalar(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(t), n, pipeline);
+            continue;
+        }
+        int from = 0, to = n;
+        if (spans) {
+            from = std::max(0, spans[v].first - u0);
+            to = std::min(n, spans[v].last - u0);
+            if (from >= to) continue;
+        }
+        rows::SpriteRow(reinterpret_cast<uint8_t*>(d + from), reinterpret_cast<const uint8_t*>(t + from), to - from,
+                        sprite);
+    }
+}
+
+// The target pixels [*from, *to) of a scaled row whose columns pick texels inside
+// [first, last); the columns run one way (mirroring makes them fall).
+void ColumnsInside(const std::vector<int>& columns, int count, int first, int last, int* from, int* to) {
+    const auto begin = columns.begin(), end = columns.begin() + count;
+    if (count == 0 || columns[0] <= columns[count - 1]) {
+        *from = static_cast<int>(std::lower_bound(begin, end, first) - begin);
+        *to = static_cast<int>(std::lower_bound(begin, end, last) - begin);
+    } else {
+        // The first column below last, and the first below first.
+        *from = static_cast<int>(std::lower_bound(begin, end, last - 1, std::greater<int>()) - begin);
+        *to = static_cast<int>(std::lower_bound(begin, end, first - 1, std::greater<int>()) - begin);
     }
 }
 
 // Scaling without rotation (mirroring included): the columns' texels are worked out
-// once, and a source row gathered once for all the target rows it covers.
+// once. In the sprite states each target row blends straight from the texels its
+// columns pick; any other state gathers a source row once for all the target rows it
+// covers.
 void DrawScaled(Surface& target, const plat::Rect& clip, const Surface& texture, const plat::Rect& src, double a,
                 double d, double tx, double ty, const rows::PixelPipeline& pipeline) {
     const int w = src.Width(), h = src.Height();
@@ -54,24 +89,38 @@ void DrawScaled(Surface& target, const plat::Rect& clip, const Surface& texture,
             continue;
         }
         if (first < 0) first = x;
-        columns[count++] = std::min(static_cast<int>(u), w - 1);
+        columns[count++] = src.left + std::min(static_cast<int>(u), w - 1);
     }
     if (count == 0) return;
-    gathered.resize(static_cast<size_t>(count));
+    rows::SpriteRowState sprite;
+    const bool spriteState = rows::AsSpriteRow(pipeline, &sprite);
+    thread_local rows::ColumnPlan plan;
+    const AlphaSpan* spans = nullptr;
+    if (spriteState) {
+        rows::PlanColumns(plan, columns.data(), count, texture.Width());
+        spans = texture.AlphaSpans();
+    } else {
+        gathered.resize(static_cast<size_t>(count));
+    }
     const int tw = texture.Width(), dw = target.Width();
     int gatheredRow = -1;
     for (int y = clip.top; y < clip.bottom; ++y) {
         const double v = (y + 0.5 - ty) / d;
         if (!(v >= 0.0 && v < h)) continue;
         const int row = std::min(static_cast<int>(v), h - 1);
+        const uint32_t* texels = texture.Pixels() + static_cast<size_t>(src.top + row) * tw;
+        uint8_t* out = reinterpret_cast<uint8_t*>(target.Pixels() + static_cast<size_t>(y) * dw + first);
+        if (spriteState) {
+            int from = 0, to = count;
+            if (spans) ColumnsInside(columns, count, spans[src.top + row].first, spans[src.top + row].last, &from, &to);
+            rows::SpriteRowGathered(out, texels, plan, sprite, from, to);
+            continue;
+        }
         if (row != gatheredRow) {
-            const uint32_t* texels = texture.Pixels() + static_cast<size_t>(src.top + row) * tw + src.left;
             for (int i = 0; i < count; ++i) gathered[i] = texels[columns[i]];
             gatheredRow = row;
         }
-        uint32_t* out = target.Pixels() + static_cast<size_t>(y) * dw + first;
-        rows::PipelineRow(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(gathered.data()), count,
-                          pipeline);
+        rows::PipelineRowScalar(out, reinterpret_cast<const uint8_t*>(gathered.data()), count, pipeline);
     }
 }
 

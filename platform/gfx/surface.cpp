@@ -46,6 +46,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const plat::Rect* rect, uint32
         y = rect->top;
     }
     locked_ = true;
+    spansValid_ = false;
     locked->Pitch = static_cast<int32_t>(desc_.Width * 4);
     locked->pBits = pixels_.data() + static_cast<size_t>(y) * desc_.Width + x;
     return D3D_OK;
@@ -55,7 +56,25 @@ HRESULT Surface::UnlockRect() {
     std::lock_guard<std::mutex> guard(lock_);
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
+    spansValid_ = false;
     return D3D_OK;
+}
+
+const AlphaSpan* Surface::AlphaSpans() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (locked_ || pixels_.empty()) return nullptr;
+    if (spansValid_.load(std::memory_order_relaxed)) return spans_.data();
+    const int w = Width(), h = Height();
+    spans_.resize(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * w;
+        int first = 0, last = w;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        while (last > first && (row[last - 1] >> 24) == 0) --last;
+        spans_[y] = {first, last};
+    }
+    spansValid_.store(true, std::memory_order_relaxed);
+    return spans_.data();
 }
 
 Texture* Texture::Create(uint32_t width, uint32_t height, uint32_t usage, D3DFORMAT format, D3DPOOL pool) {

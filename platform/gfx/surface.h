@@ -3,6 +3,7 @@
 // device reset, as managed resources do.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,12 @@ inline D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, uint32_t usage, D3DPOOL poo
     return desc;
 }
 
+// Of one row: the texels [first, last) outside of which every texel has alpha 0.
+struct AlphaSpan {
+    int first = 0;
+    int last = 0;
+};
+
 class Surface : public Object {
 public:
     // Null when the size is not positive or the pixels cannot be had. Depth-stencil
@@ -35,9 +42,16 @@ public:
     HRESULT LockRect(D3DLOCKED_RECT* locked, const plat::Rect* rect, uint32_t flags);
     HRESULT UnlockRect();
 
-    // The device's own access.
-    uint32_t* Pixels() { return pixels_.data(); }
+    // The device's own access. Writable access may change the pixels.
+    uint32_t* Pixels() {
+        spansValid_.store(false, std::memory_order_relaxed);
+        return pixels_.data();
+    }
     const uint32_t* Pixels() const { return pixels_.data(); }
+    // The alpha span of every row, for a sprite to pass over what it would not change.
+    // Made when first asked for and kept until the pixels may change (a lock, an unlock,
+    // writable access); null while the surface is locked.
+    const AlphaSpan* AlphaSpans() const;
     int Width() const { return static_cast<int>(desc_.Width); }
     int Height() const { return static_cast<int>(desc_.Height); }
     bool HasPixels() const { return !pixels_.empty(); }
@@ -50,8 +64,10 @@ private:
     D3DSURFACE_DESC desc_;
     bool lockable_ = false;
     bool locked_ = false;
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::vector<uint32_t> pixels_;
+    mutable std::vector<AlphaSpan> spans_;
+    mutable std::atomic<bool> spansValid_{false};
 };
 
 class Texture : public Object {

@@ -1,7 +1,11 @@
 // One frame of the renderer, composed and presented headless (SDL's dummy video): the
 // primary layer with five full-screen sprites over it, drawn on the device (sprite
-// textures) or composed on the CPU (sprite layers), at 1280 × 720.
+// textures) or composed on the CPU (sprite layers), at 1280 × 720 and in full screens of
+// 1920 × 1080 and 3840 × 2160 (every sprite scaled). Beside them, the same frame composed
+// by pixman (OVER of premultiplied sources, nearest-neighbour when scaled), the peer the
+// sprite blend is measured against.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,20 +38,38 @@ void FillFigure(ILayer& layer, int left) {
     layer.Unlock();
 }
 
-// The window and the renderer, made once for all benchmarks of the file.
-CDirect3DApp* Renderer() {
-    static CDirect3DApp* app = [] {
+// The display that full-screen frames fill: width × (width × 9 / 16).
+void SetDisplay(int width) {
+    plat::gfx::DisplayDesc display;
+    const int height = width * 9 / 16;
+    display.bounds = display.usable = {0, 0, width, height};
+    display.desktop = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 60, D3DFMT_X8R8G8B8};
+    display.modes = {display.desktop};
+    plat::gfx::test_hooks::SetDisplays({display}, false);
+}
+
+// The window and the renderer, made once for all benchmarks of the file, and made again
+// for another display (the renderer lists the displays when it starts).
+CDirect3DApp* Renderer(int display = 1920) {
+    static int madeFor = 0;
+    static CDirect3DApp* app = nullptr;
+    if (app && madeFor != display) {
+        DeleteDirect3DApp();
+        if (CPelmorView* view = FindView()) {
+            view->Release();
+            DeleteView();
+        }
+        app = nullptr;
+    }
+    if (app) return app;
+    madeFor = display;
+    app = [display] {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         plat::MarkMainThread();
         plat::message_box_recorder::Enable();
         std::string error;
         if (!plat::InitVideo(&error)) return static_cast<CDirect3DApp*>(nullptr);
-        // A 1920 × 1080 display for the full-screen frames.
-        plat::gfx::DisplayDesc display;
-        display.bounds = display.usable = {0, 0, 1920, 1080};
-        display.desktop = {1920, 1080, 60, D3DFMT_X8R8G8B8};
-        display.modes = {display.desktop};
-        plat::gfx::test_hooks::SetDisplays({display}, false);
+        SetDisplay(display);
         GetView()->Create();
         CDirect3DApp* a = GetDirect3DApp();
         if (a->Initialize() != 1) return static_cast<CDirect3DApp*>(nullptr);
@@ -58,8 +80,9 @@ CDirect3DApp* Renderer() {
 }
 
 template <class Sprite>
-void FrameWithFiveSprites(benchmark::State& state, bool fullScreen = false) {
-    CDirect3DApp* app = Renderer();
+void FrameWithFiveSprites(benchmark::State& state, bool fullScreen = false, bool composeOnly = false,
+                          int display = 1920) {
+    CDirect3DApp* app = Renderer(display);
     if (!app) {
         state.SkipWithError("the renderer did not start");
         return;
@@ -78,7 +101,12 @@ void FrameWithFiveSprites(benchmark::State& state, bool fullScreen = false) {
         sprites.push_back(std::move(sprite));
     }
     if (fullScreen) app->ToggleFullScreen();
-    for (auto _ : state) app->RedrawNow();
+    if (composeOnly) {
+        // The frame drawn into the back buffer, without its presentation.
+        for (auto _ : state) benchmark::DoNotOptimize(app->Render());
+    } else {
+        for (auto _ : state) app->RedrawNow();
+    }
     if (fullScreen) app->ToggleFullScreen();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -90,8 +118,104 @@ void BM_FrameFiveSpriteTexturesFullScreen(benchmark::State& state) {
     FrameWithFiveSprites<CSpriteTexture>(state, true);
 }
 
+// Only the drawing of the frame, as pixman is measured.
+void BM_FrameCompose(benchmark::State& state) { FrameWithFiveSprites<CSpriteTexture>(state, false, true); }
+void BM_FrameComposeFullScreen1920(benchmark::State& state) {
+    FrameWithFiveSprites<CSpriteTexture>(state, true, true, 1920);
+}
+void BM_FrameComposeFullScreen3840(benchmark::State& state) {
+    FrameWithFiveSprites<CSpriteTexture>(state, true, true, 3840);
+}
+
+// The same frame by pixman: the back buffer cleared, the primary layer and the five
+// sprites laid OVER it from premultiplied copies, the one at alpha 128 through a solid
+// mask; scaled by `scale` with nearest-neighbour sampling.
+void PixmanFrame(benchmark::State& state, int scale3) {  // scale3: the scale × 3 (3 = 1:1)
+    const int width = kWidth * scale3 / 3, height = kHeight * scale3 / 3;
+    std::vector<std::vector<uint32_t>> pixels;
+    std::vector<pixman_image_t*> sources;
+    auto addSource = [&](auto texel) {
+        pixels.emplace_back(static_cast<size_t>(kWidth) * kHeight);
+        std::vector<uint32_t>& p = pixels.back();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t v = texel(x, y), a = v >> 24;
+                auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+                p[static_cast<size_t>(y) * kWidth + x] =
+                    a << 24 | pm(v >> 16 & 0xFF) << 16 | pm(v >> 8 & 0xFF) << 8 | pm(v & 0xFF);
+            }
+        pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, p.data(), kWidth * 4);
+        if (scale3 != 3) {
+            pixman_transform_t t;
+            pixman_transform_init_scale(&t, pixman_int_to_fixed(3) / scale3, pixman_int_to_fixed(3) / scale3);
+            pixman_image_set_transform(image, &t);
+            pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        }
+        sources.push_back(image);
+    };
+    addSource([](int, int) { return 0xFF000000u; });  // the primary layer
+    addSource([](int, int) { return 0xFF806040u; });  // the background
+    for (int i = 1; i < 5; ++i) {
+        const int left = 100 + 150 * i;
+        addSource([left](int x, int) {
+            const int inside = std::min(x - left, left + 480 - x);
+            const uint32_t alpha = inside < 0 ? 0 : inside >= 15 ? 255 : 17 * inside;
+            return (alpha << 24) | 0x00C08040u;
+        });
+    }
+    std::vector<uint32_t> target(static_cast<size_t>(width) * height);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, target.data(), width * 4);
+    const pixman_color_t half{0x8080, 0x8080, 0x8080, 0x8080};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&half);
+    for (auto _ : state) {
+        pixman_fill(target.data(), width, 32, 0, 0, width, height, 0xFF000000u);
+        for (size_t i = 0; i < sources.size(); ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, sources[i], i == 4 ? mask : nullptr, dst, 0, 0, 0, 0, 0, 0,
+                                     width, height);
+        benchmark::ClobberMemory();
+    }
+    for (pixman_image_t* image : sources) pixman_image_unref(image);
+    pixman_image_unref(mask);
+    pixman_image_unref(dst);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The other presentation of a full screen: the frame composed once at the logical size,
+// then the finished frame scaled to the screen in one nearest-neighbour pass (here by
+// pixman; SDL's renderer would do the same on the graphics card).
+void ScaleFinishedFrame(benchmark::State& state, int scale3) {
+    const int width = kWidth * scale3 / 3, height = kHeight * scale3 / 3;
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight, 0xFF336699u), screen(static_cast<size_t>(width) * height);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, frame.data(), kWidth * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, screen.data(), width * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_int_to_fixed(3) / scale3, pixman_int_to_fixed(3) / scale3);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, width, height);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+void BM_ScaleFinishedFrameTo1920(benchmark::State& state) { ScaleFinishedFrame(state, 4); }
+void BM_ScaleFinishedFrameTo3840(benchmark::State& state) { ScaleFinishedFrame(state, 9); }
+
+void BM_PixmanFrame(benchmark::State& state) { PixmanFrame(state, 3); }
+void BM_PixmanFrameScaled1920(benchmark::State& state) { PixmanFrame(state, 4); }
+void BM_PixmanFrameScaled3840(benchmark::State& state) { PixmanFrame(state, 9); }
+
 }  // namespace
 
+BENCHMARK(BM_FrameCompose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameComposeFullScreen1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanFrameScaled1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameComposeFullScreen3840)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanFrameScaled3840)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleFinishedFrameTo1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleFinishedFrameTo3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteTexturesFullScreen)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // pipeline, and the fixed state's results on hand-picked pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -77,4 +78,54 @@ TEST(GfxRows, FixedStateResults) {
     EXPECT_EQ(BlendOne(0xFFFF8000u, 0xFF808080u, SpritePipeline(255, true, 4)), 0xFFFFFF80u);
     // An opaque texel replaces the target.
     EXPECT_EQ(BlendOne(0xFF123456u, 0xFFABCDEFu, normal), 0xFF123456u);
+}
+
+// Each kernel the processor runs, against the scalar blend: every texel alpha at every
+// vertex alpha, both states and the alpha tests, on rows with runs of transparent and
+// opaque texels (the blocks that are skipped or copied), in place and gathered by column.
+TEST(GfxRows, EveryKernelEqualsTheScalarBlend) {
+    const rows::Kernel before = rows::CurrentKernel();
+    std::mt19937 rng(11);
+    const int n = 256 + 3 * 8 + 5;
+    for (rows::Kernel kernel : {rows::Kernel::Sse2, rows::Kernel::Avx2}) {
+        if (!rows::UseKernel(kernel)) continue;
+        SCOPED_TRACE(kernel == rows::Kernel::Sse2 ? "SSE2" : "AVX2");
+        int wrong = 0;
+        for (unsigned vertexAlpha = 0; vertexAlpha < 256; ++vertexAlpha) {
+            for (bool additive : {false, true}) {
+                for (unsigned minAlpha : {0u, 4u, 255u}) {
+                    rows::SpriteRowState st;
+                    st.vertexAlpha = vertexAlpha;
+                    st.minAlpha = minAlpha;
+                    st.additive = additive;
+                    // Every alpha once, shuffled, then runs of 0 and 255 a block long.
+                    std::vector<uint32_t> texels(n), target(n), columns(n);
+                    for (int i = 0; i < 256; ++i) texels[i] = static_cast<uint32_t>(i) << 24 | (rng() & 0xFFFFFF);
+                    std::shuffle(texels.begin(), texels.begin() + 256, rng);
+                    for (int i = 256; i < n; ++i) texels[i] = ((i - 256) / 8 % 2 ? 0xFF000000u : 0u) | (rng() & 0xFFFFFF);
+                    for (int i = 0; i < n; ++i) {
+                        target[i] = i % 17 == 0 ? 0xFFFFFFFFu : i % 19 == 0 ? 0u : rng();
+                        // Scattered columns, then magnified ones (blocks within eight texels).
+                        columns[i] = static_cast<uint32_t>(i < n / 2 ? (i * 7) % n : (i * 2) / 3);
+                    }
+                    std::vector<uint32_t> want = target, got = target, wantGathered = target, gotGathered = target;
+                    for (int i = 0; i < n; ++i) {
+                        rows::SpritePixel(reinterpret_cast<uint8_t*>(&want[i]), reinterpret_cast<const uint8_t*>(&texels[i]), st);
+                        rows::SpritePixel(reinterpret_cast<uint8_t*>(&wantGathered[i]),
+                                          reinterpret_cast<const uint8_t*>(&texels[columns[i]]), st);
+                    }
+                    rows::SpriteRow(reinterpret_cast<uint8_t*>(got.data()), reinterpret_cast<const uint8_t*>(texels.data()),
+                                    n, st);
+                    rows::ColumnPlan plan;
+                    rows::PlanColumns(plan, reinterpret_cast<const int*>(columns.data()), n, n);
+                    rows::SpriteRowGathered(reinterpret_cast<uint8_t*>(gotGathered.data()), texels.data(), plan, st);
+                    if ((got != want || gotGathered != wantGathered) && ++wrong <= 3)
+                        ADD_FAILURE() << "vertex alpha " << vertexAlpha << " additive " << additive << " test "
+                                      << minAlpha;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    rows::UseKernel(before);
 }

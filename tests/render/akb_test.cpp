@@ -62,11 +62,9 @@ TEST(AkbLzssTest, AgreesWithTheArchiveDecoderOnAnyStream) {
 
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(size) + " bytes");
             EXPECT_EQ(DecodeStream(stream), expected);
-            EXPECT_EQ(AkbLzssOutputSize(stream.data(), stream.size(), UINT64_MAX), expected.size());
             // A limit stops the output exactly there.
             size_t half = expected.size() / 2;
             EXPECT_EQ(DecodeStream(stream, half), Bytes(expected.begin(), expected.begin() + half));
-            EXPECT_EQ(AkbLzssOutputSize(stream.data(), stream.size(), half), half);
         }
     }
 }
@@ -247,12 +245,10 @@ TEST(AkbTest, DamagedFilesAreRefusedAndLeaveTheLayerAlone) {
         Bytes file;
         const char* message;
     } cases[] = {
-        {"stream cut short", Bytes(good.begin(), good.end() - 5), "the picture data ends early: it yields "},
-        {"no stream", Bytes(good.begin(), good.begin() + 32), "it yields 0 of the 192 bytes of its stored rectangle"},
-        {"rectangle past the right edge", withRect({0, 0, 9, 6}),
-         "the stored rectangle (0, 0, 9, 6) lies outside the 8 x 6 picture"},
-        {"rectangle above the top", withRect({0, -1, 8, 5}), "lies outside the 8 x 6"},
-        {"rectangle of extreme numbers", withRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}), "lies outside the 8 x 6"},
+        {"rectangle left of the picture", withRect({-1, 0, 8, 6}),
+         "the stored rectangle (-1, 0, 8, 6) begins outside the 8 x 6 picture"},
+        {"rectangle above the top", withRect({0, -1, 8, 5}), "begins outside the 8 x 6"},
+        {"rectangle of extreme numbers", withRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}), "begins outside the 8 x 6"},
         {"difference header cut", Bytes(goodPlus.begin(), goodPlus.begin() + 40),
          "the file ends inside its header (40 of 64 bytes)"},
         {"difference without a base", withName(""), "the difference picture names no base picture"},
@@ -279,22 +275,143 @@ TEST(AkbTest, DamagedFilesAreRefusedAndLeaveTheLayerAlone) {
     }
 }
 
-TEST(AkbTest, StoredRectangleMustFitTheLayerAtTheOffset) {
+TEST(AkbTest, StoredRectangleMustBeginInsideTheLayer) {
     const Bytes file = Encode(MakePicture(8, 6, 2));
     struct Case {
         int layerWidth, layerHeight, x, y;
-    } cases[] = {{7, 6, 0, 0}, {8, 5, 0, 0}, {8, 6, 1, 0}, {8, 6, 0, 1}, {20, 20, -1, 0}, {20, 20, 3, INT_MAX - 2}};
+    } cases[] = {{20, 20, -1, 0}, {20, 20, 0, -1}, {20, 20, INT_MIN, 0}};
     for (const Case& c : cases) {
         TestLayer layer = MakeLayer(Layout::BottomUp, c.layerWidth, c.layerHeight);
         FillGuardPattern(*layer, 5);
         std::vector<uint32_t> before = Pixels(*layer);
         CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
-        EXPECT_FALSE(akb.Decode(layer.get(), c.x, c.y, nullptr, 0))
-            << c.layerWidth << " x " << c.layerHeight << " at " << c.x << ", " << c.y;
+        EXPECT_FALSE(akb.Decode(layer.get(), c.x, c.y, nullptr, 0)) << "at " << c.x << ", " << c.y;
         EXPECT_EQ(Pixels(*layer), before);
     }
     CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
     EXPECT_FALSE(akb.Decode(nullptr, 0, 0, nullptr, 0));
+}
+
+// What reaches past the layer's right or bottom edge is not written, and what lies
+// inside comes out as a whole decode would give it; the fill stays inside too.
+TEST(AkbTest, StoredRectangleIsCutToTheLayer) {
+    for (bool rgb : {false, true}) {
+        akbtool::Picture picture = MakePicture(23, 17, 12, rgb ? 0x90 : -1);
+        akbtool::AkbOptions options;
+        options.rgb = rgb;
+        options.hasRect = true;
+        options.rect = {2, 3, 21, 15};
+        options.fill = true;
+        options.fillColor = 0xFF0A0B0Cu;
+        const Bytes file = Encode(picture, options);
+        struct Case {
+            int layerWidth, layerHeight, x, y;
+        } cases[] = {{20, 17, 0, 0}, {23, 12, 0, 0}, {9, 8, 3, 2}, {25, 19, 24, 0}, {30, 30, 10, 20}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(rgb ? "3 bytes, " : "4 bytes, ") + std::to_string(c.layerWidth) + " x " +
+                         std::to_string(c.layerHeight) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+            TestLayer layer = MakeLayer(Layout::TopDown, c.layerWidth, c.layerHeight);
+            FillGuardPattern(*layer, 6);
+            TestLayer guard = MakeLayer(Layout::TopDown, c.layerWidth, c.layerHeight);
+            FillGuardPattern(*guard, 6);
+            CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
+            ASSERT_TRUE(akb.Decode(layer.get(), c.x, c.y, nullptr, 0));
+            for (int y = 0; y < c.layerHeight; ++y)
+                for (int x = 0; x < c.layerWidth; ++x) {
+                    const int px = x - c.x, py = y - c.y;
+                    uint32_t want = PixelAt(*guard, x, y);
+                    if (px >= 0 && px < 23 && py >= 0 && py < 17)
+                        want = Inside(options.rect, px, py) ? picture.At(px, py) : options.fillColor;
+                    ASSERT_EQ(PixelAt(*layer, x, y), want) << x << ", " << y;
+                }
+        }
+    }
+}
+
+// A stored rectangle that reaches past the picture's edges: the layer shows as much of
+// it as it holds.
+TEST(AkbTest, StoredRectangleReachingPastThePictureIsShownInTheLayer) {
+    const akbtool::Picture wide = MakePicture(14, 9, 13);
+    Bytes file = Encode(wide);
+    file[4] = 10;  // the picture says 10 × 7; its rectangle still says 14 × 9
+    file[6] = 7;
+    CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
+    ASSERT_EQ(akb.Check(), "");
+    TestLayer layer = MakeLayer(Layout::BottomUp, 12, 7);
+    ASSERT_TRUE(akb.Decode(layer.get(), 0, 0, nullptr, 0));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 12; ++x) ASSERT_EQ(PixelAt(*layer, x, y), wide.At(x, y)) << x << ", " << y;
+}
+
+// The stream ends early: the pixels it reached come out of it, the others keep what the
+// layer held, and all of them pass through the delta filter and the alpha rule, as the
+// decoder of the original game leaves them.
+TEST(AkbTest, StreamThatEndsEarlyShowsWhatItGives) {
+    for (bool rgb : {false, true}) {
+        const int w = 21, h = 13, bpp = rgb ? 3 : 4;
+        akbtool::AkbOptions options;
+        options.rgb = rgb;
+        options.hasRect = true;
+        options.rect = {1, 2, 1 + w, 2 + h};
+        const Bytes whole = Encode(MakePicture(24, 16, 14, rgb ? 0x31 : -1), options);
+        const Bytes stream(whole.begin() + CAkb::kHeaderSize, whole.end());
+        for (size_t keep : {size_t{0}, size_t{1}, size_t{7}, stream.size() / 3, stream.size() - 1}) {
+            SCOPED_TRACE(std::string(rgb ? "3 bytes, " : "4 bytes, ") + std::to_string(keep) + " stream bytes");
+            const Bytes file(whole.begin(), whole.begin() + CAkb::kHeaderSize + keep);
+            const Bytes given = DecodeStream(Bytes(stream.begin(), stream.begin() + keep));
+
+            TestLayer layer = MakeLayer(Layout::BottomUp, 26, 18);
+            FillRandom(*layer, 15);
+            // What the layer must hold: its own pixels, the bytes the stream gave laid in
+            // from the rectangle's bottom row up, then the deltas and the alpha undone.
+            std::vector<uint32_t> expected = Pixels(*layer);
+            auto at = [&](int x, int y) -> uint8_t* {
+                return reinterpret_cast<uint8_t*>(&expected[static_cast<size_t>(y + 3) * 26 + x + 3]);
+            };
+            for (size_t i = 0; i < given.size() && i < size_t{w} * h * bpp; ++i) {
+                const size_t row = i / (size_t{w} * bpp), column = i % (size_t{w} * bpp);
+                at(options.rect.left + static_cast<int>(column / bpp),
+                   options.rect.bottom - 1 - static_cast<int>(row))[column % bpp] = given[i];
+            }
+            const int l = options.rect.left, t = options.rect.top;
+            for (int x = 1; x < w; ++x)
+                for (int c = 0; c < 4; ++c) at(l + x, t)[c] = static_cast<uint8_t>(at(l + x, t)[c] + at(l + x - 1, t)[c]);
+            for (int y = 1; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        at(l + x, t + y)[c] = static_cast<uint8_t>(at(l + x, t + y)[c] + at(l + x, t + y - 1)[c]);
+            if (rgb)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) at(l + x, t + y)[3] = 0x31;
+
+            CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
+            ASSERT_EQ(akb.Check(), "");
+            ASSERT_TRUE(akb.Decode(layer.get(), 3, 3, nullptr, 0));
+            EXPECT_EQ(Pixels(*layer), expected);
+        }
+    }
+}
+
+// A rectangle without pixels stores nothing: whatever follows the header is not read
+// into the layer, and the fill still covers the picture.
+TEST(AkbTest, ZeroWidthRectangleStillDecodesAndFills) {
+    Bytes file = Encode(MakePicture(6, 5, 16));
+    PutRect(file, {3, 1, 3, 4});
+    PutI32(file, 8, static_cast<int32_t>(CAkb::FLAG_FILL));
+    PutI32(file, 12, static_cast<int32_t>(0xFF314159u));
+    TestLayer layer = MakeLayer(Layout::TopDown, 8, 7);
+    FillGuardPattern(*layer, 8);
+    TestLayer guard = MakeLayer(Layout::TopDown, 8, 7);
+    FillGuardPattern(*guard, 8);
+    CAkb akb(file.data(), static_cast<uint32_t>(file.size()));
+    RECT out{};
+    ASSERT_TRUE(akb.Decode(layer.get(), 1, 2, &out, 0));
+    EXPECT_TRUE(SameRect(out, RECT{3, 1, 3, 4}));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool picture = x >= 1 && x < 7 && y >= 2 && y < 7;
+            ASSERT_EQ(PixelAt(*layer, x, y), picture ? 0xFF314159u : PixelAt(*guard, x, y)) << x << ", " << y;
+        }
 }
 
 TEST(AkbTest, RandomDamageNeverReadsOrWritesOutOfBounds) {

@@ -11,6 +11,7 @@
 #include "app/archive_host.h"
 #include "layer_test_util.h"
 #include "platform/message_box.h"
+#include "render/akb.h"
 #include "render/layer_file.h"
 #include "tests/support/temp_dir.h"
 #include "tools/arctool/arc_writer.h"
@@ -155,7 +156,9 @@ TEST_F(LayerFileTest, PictureWithoutWidthIsARangeError) {
 
 TEST_F(LayerFileTest, MissingForeignAndDamagedPictures) {
     Stored s(21);
-    Pack({{"PIC.AKB", s.file}, {"TEXT.AKB", Bytes(100, 'x')}, {"CUT.AKB", Bytes(s.file.begin(), s.file.end() - 9)}});
+    Bytes left = s.file;
+    left[16] = 0xFF, left[17] = 0xFF, left[18] = 0xFF, left[19] = 0xFF;  // the rectangle begins at x = -1
+    Pack({{"PIC.AKB", s.file}, {"TEXT.AKB", Bytes(100, 'x')}, {"LEFT.AKB", left}});
     CLayerFile layers("layer.arc");
     TestLayer layer = MakeLayer(Layout::BottomUp, 40, 30);
     FillGuardPattern(*layer, 7);
@@ -168,11 +171,11 @@ TEST_F(LayerFileTest, MissingForeignAndDamagedPictures) {
     EXPECT_EQ(layers.LoadPicture("text.akb", layer.get(), 0, nullptr), nullptr);
     EXPECT_EQ(TakeMessages(), "");
     // A damaged picture: what is wrong with it, and nothing made or touched.
-    EXPECT_EQ(layers.LoadPicture("cut.akb", nullptr, 0, nullptr), nullptr);
-    EXPECT_EQ(layers.LoadPicture("cut.akb", layer.get(), 0, nullptr), nullptr);
+    EXPECT_EQ(layers.LoadPicture("left.akb", nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(layers.LoadPicture("left.akb", layer.get(), 0, nullptr), nullptr);
     std::string messages = TakeMessages();
-    EXPECT_EQ(messages.rfind("LoadPicture image data error : cut.akb\n"
-                             "  the picture data ends early: it yields ",
+    EXPECT_EQ(messages.rfind("LoadPicture image data error : left.akb\n"
+                             "  the stored rectangle (-1, 3, 25, 18) begins outside the 30 x 20 picture\n|",
                              0),
               0u)
         << messages;
@@ -180,6 +183,75 @@ TEST_F(LayerFileTest, MissingForeignAndDamagedPictures) {
 
     // The set still serves the next picture.
     EXPECT_EQ(layers.LoadPicture("pic.akb", layer.get(), 0, nullptr), layer.get());
+}
+
+// A picture whose stream ends early is shown as far as the stream reaches, without a
+// word: the stored pictures of the game may rely on it.
+TEST_F(LayerFileTest, PictureWhoseStreamEndsEarlyIsShownAsFarAsItReaches) {
+    Stored s(22);
+    Pack({{"CUT.AKB", Bytes(s.file.begin(), s.file.end() - s.file.size() / 3)}});
+    CLayerFile layers("layer.arc");
+    std::unique_ptr<ILayer> layer(layers.LoadPicture("cut.akb", nullptr, 0, nullptr));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(TakeMessages(), "");
+    // The fill is whole (the decoder's tests check the rectangle's pixels).
+    for (const auto& [x, y] : {std::pair{0, 0}, {29, 19}, {1, 10}, {25, 10}, {10, 2}, {10, 18}})
+        EXPECT_EQ(LayerPixel(*layer, x, y), s.Expected(x, y)) << x << ", " << y;
+}
+
+// Small files that ask for much: a layer is never made larger than the largest
+// texture, and nothing is allocated for a picture that is refused.
+TEST_F(LayerFileTest, HostilePicturesFailOrDecodeWithinTheLargestLayer) {
+    auto header = [](int width, int height, uint32_t flags, RECT r, size_t stream) {
+        Bytes file(CAkb::kHeaderSize + stream, 0x55);
+        std::memcpy(file.data(), "AKB ", 4);
+        file[4] = static_cast<uint8_t>(width), file[5] = static_cast<uint8_t>(width >> 8);
+        file[6] = static_cast<uint8_t>(height), file[7] = static_cast<uint8_t>(height >> 8);
+        const int32_t words[] = {static_cast<int32_t>(flags), static_cast<int32_t>(0xFF808080u), r.left, r.top,
+                                 r.right, r.bottom};
+        std::memcpy(file.data() + 8, words, sizeof words);
+        return file;
+    };
+    const uint32_t kFill = CAkb::FLAG_FILL;
+    akbtool::AkbOptions plus;
+    plus.baseName = "huge.akb";
+    Pack({
+        {"HUGE.AKB", header(65535, 65535, kFill, {0, 0, 0, 0}, 0)},
+        {"WIDE.AKB", header(8193, 1, kFill, {0, 0, 8193, 1}, 9)},
+        {"TALL.AKB", header(1, 65535, 0, {0, 0, 1, 65535}, 30)},
+        {"OVERHUGE.AKB", Encode(MakePicture(4, 4, 1), plus)},
+        {"BIGRECT.AKB", header(100, 80, kFill, {0, 0, INT32_MAX, INT32_MAX}, 39)},
+        {"FARRECT.AKB", header(100, 80, kFill, {INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}, 20)},
+        {"EDGE.AKB", header(8192, 8, kFill, {0, 0, 8192, 8}, 40)},
+    });
+    CLayerFile layers("layer.arc");
+    struct Case {
+        const char* name;
+        int x, y;
+        int width, height;  // of the layer made; 0: refused with a box
+    } cases[] = {
+        {"huge.akb", 0, 0, 0, 0},       {"wide.akb", 0, 0, 0, 0},       {"tall.akb", 0, 0, 0, 0},
+        {"overhuge.akb", 0, 0, 0, 0},   {"bigrect.akb", 0, 0, 100, 80}, {"farrect.akb", 0, 0, 100, 80},
+        {"edge.akb", 0, 0, 8192, 8},    {"edge.akb", 1, 0, 0, 0},       {"bigrect.akb", 8093, 0, 0, 0},
+        {"bigrect.akb", 0, 60000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        std::unique_ptr<ILayer> layer(layers.LoadPicture(c.name, nullptr, 0, nullptr, c.x, c.y, 0));
+        const std::string messages = TakeMessages();
+        if (c.width == 0) {
+            EXPECT_EQ(layer, nullptr);
+            // The difference picture's base does not fit the layer made for the difference.
+            const char* why = std::string(c.name) == "overhuge.akb" ? "LoadPicture image range error : huge.akb"
+                                                                     : "is larger than the largest layer of 8192 x 8192";
+            EXPECT_NE(messages.find(why), std::string::npos) << messages;
+            continue;
+        }
+        ASSERT_NE(layer, nullptr) << messages;
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(layer->GetWidth(), c.width);
+        EXPECT_EQ(layer->GetHeight(), c.height);
+    }
 }
 
 TEST_F(LayerFileTest, DifferencePictureIsKeyedOverItsBase) {

@@ -93,4 +93,14 @@ void FillRandom(ILayer& layer, uint32_t seed) {
     }
 }
 
+uint64_t Fingerprint(const std::vector<uint32_t>& pixels) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint32_t p : pixels)
+        for (int k = 0; k < 4; ++k) {
+            h ^= (p >> (8 * k)) & 0xFF;
+            h *= 0x100000001b3ull;
+        }
+    return h;
+}
+
 }  // namespace layer_test

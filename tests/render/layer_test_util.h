@@ -77,5 +77,7 @@ std::vector<uint32_t> Pixels(ILayer& layer);
 void FillGuardPattern(ILayer& layer, uint32_t tag);
 // Pseudo-random pixels, alpha 0 and 255 among them.
 void FillRandom(ILayer& layer, uint32_t seed);
+// A 64-bit FNV-1a fingerprint of pixels, byte by byte, for tables of expected pictures.
+uint64_t Fingerprint(const std::vector<uint32_t>& pixels);
 
 }  // namespace layer_test

@@ -266,16 +266,18 @@ TEST_F(SpriteLayerFileTest, DifferencePictureIsKeyedOverItsBaseInASpriteTexture)
 
 TEST_F(SpriteLayerFileTest, FailedLoadsMakeNoSprite) {
     Stored s(51, 255);
-    Pack({{"PIC.AKB", s.file}, {"TEXT.AKB", Bytes(100, 'x')}, {"CUT.AKB", Bytes(s.file.begin(), s.file.end() - 9)}});
+    Bytes left = s.file;
+    left[16] = 0xFF, left[17] = 0xFF, left[18] = 0xFF, left[19] = 0xFF;  // the rectangle begins at x = -1
+    Pack({{"PIC.AKB", s.file}, {"TEXT.AKB", Bytes(100, 'x')}, {"LEFT.AKB", left}});
     const size_t sprites = GetSpriteManager()->GetSprites().size();
 
     EXPECT_EQ(layers_->LoadSprite("none.akb", nullptr, 2, 5, nullptr, 0, 0, 0), nullptr);
     EXPECT_EQ(TakeMessages(), "ファイルオープンエラー\nnone.akb|");
     EXPECT_EQ(layers_->LoadSprite("text.akb", nullptr, 0, 5, nullptr, 0, 0, 0), nullptr);
     EXPECT_EQ(TakeMessages(), "");  // not a picture: silently
-    EXPECT_EQ(layers_->LoadSprite("cut.akb", nullptr, 2, 5, nullptr, 0, 0, 0), nullptr);
+    EXPECT_EQ(layers_->LoadSprite("left.akb", nullptr, 2, 5, nullptr, 0, 0, 0), nullptr);
     const std::string damaged = TakeMessages();
-    EXPECT_EQ(damaged.rfind("LoadPicture image data error : cut.akb\n  the picture data ends early", 0), 0u) << damaged;
+    EXPECT_EQ(damaged.rfind("LoadPicture image data error : left.akb\n  the stored rectangle", 0), 0u) << damaged;
     EXPECT_EQ(layers_->LoadSprite("pic.akb", nullptr, 3, 5, nullptr, 0, 0, 0), nullptr);  // no such kind
     EXPECT_EQ(TakeMessages(), "");
     EXPECT_EQ(layers_->LoadSprite("pic.akb", nullptr, 0, 5, nullptr, -2, 0, 0), nullptr);

@@ -4,9 +4,19 @@
 
 #include "app/exceptions.h"
 #include "render/akb.h"
+#include "render/akb_lzss.h"
 #include "render/dib.h"
 
 namespace akbtool {
+namespace {
+
+class CCount : public IAkbOutput {
+public:
+    void Put(const uint8_t*, size_t count) override { bytes += count; }
+    uint64_t bytes = 0;
+};
+
+}  // namespace
 
 bool DecodeAkb(const std::vector<uint8_t>& bytes, Picture& out, std::string* error) {
     auto fail = [error](const std::string& text) {
@@ -16,6 +26,13 @@ bool DecodeAkb(const std::vector<uint8_t>& bytes, Picture& out, std::string* err
     if (bytes.size() > UINT32_MAX) return fail("the file is larger than 4 GiB");
     CAkb akb(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (const std::string& problem = akb.Check(); !problem.empty()) return fail(problem);
+    // The game shows what a short stream gives; a file made to be read whole says so.
+    CCount count;
+    const uint64_t need = akb.StoredBytes();
+    AkbLzssDecode(bytes.data() + akb.StreamOffset(), bytes.size() - akb.StreamOffset(), need, count);
+    if (count.bytes < need)
+        return fail("the picture data ends early: it yields " + std::to_string(count.bytes) + " of the " +
+                    std::to_string(need) + " bytes of its stored rectangle");
     const int width = akb.GetWidth();
     const int height = akb.GetHeight();
     if (width < 1 || height < 1)
