@@ -95,12 +95,14 @@ bool EffectGame::Start(std::string* error) {
     dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + at +
                                   "script.arc</File></ScriptArchive><DataArchive><File>" + at +
                                   "data.arc</File><Encode>0</Encode></DataArchive><LayerArchive><File>" + at +
-                                  "layer.arc</File></LayerArchive></GameFile>\n");
+                                  "layer.arc</File></LayerArchive><MovieArchive><File>" + at +
+                                  "movie.arc</File></MovieArchive></GameFile>\n");
     g_App.SetProgramPath(at + "vessrane");
     g_App.InitPaths();
     std::vector<uint8_t> start;
     if (!mestool::Assemble("end\n", start, error)) return false;
     if (!Pack(dir, "script.arc", {{"START.MES", start}}, arctool::Packing::Lzss, error)) return false;
+    if (!Pack(dir, "movie.arc", {}, arctool::Packing::Raw, error)) return false;
     if (!Pack(dir, "data.arc",
               {{"18.BIN", Rule(18)}, {"61.BIN", Rule(61)}, {"302.BIN", Rule(302)}, {"303.BIN", Rule(303)},
                {"304.BIN", Rule(304)}},
