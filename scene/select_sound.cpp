@@ -1,7 +1,14 @@
-// The sound-effect command family, which owns the effect channels and their volumes, is
-// not part of the program yet; until it is, screen parts play no decide or cancel sound.
-// With it, this takes the family's channel, sets the family's volume for it and plays
-// the name there.
+// The decide and cancel sounds of screen parts go through the sound-effect family, which
+// owns the effect channels and their volumes.
 #include "scene/select_sound.h"
 
-void PlaySelectSound(int channel, const std::string& name) { (void)channel, (void)name; }
+#include "media/wave_manager.h"
+#include "script/func_music.h"
+
+void PlaySelectSound(int channel, const std::string& name) {
+    CFuncEffect effects;
+    IWaveManager* target = effects.GetChannel(channel);
+    if (!target) return;
+    target->SetVolume(effects.GetVolume(channel));
+    target->PlayName(name);
+}

@@ -7,6 +7,7 @@
 #include "app/archive_manager.h"
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
+#include "app/game_system_getter.h"
 #include "app/pelmor_app.h"
 #include "media/direct_sound.h"
 #include "media/movie_pair.h"
@@ -21,6 +22,7 @@
 #include "script/choice_history.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
+#include "script/save_journal.h"
 #include "script/script.h"
 #include "script/script_vm.h"
 
@@ -39,8 +41,9 @@ CPelmorDoc::CPelmorDoc() = default;
 CPelmorDoc::~CPelmorDoc() {
     if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
     // The movie players and the overlay go first (their streaming threads draw into the
-    // sprite layers), then the system hub, with its subsystem.
+    // sprite layers), then the system hub with the screen parts that use everything below.
     if (m_MoviePair) m_MoviePair->Destroy();
+    DeleteGameSystem();
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();
@@ -74,6 +77,8 @@ CPelmorDoc::~CPelmorDoc() {
 void CPelmorDoc::Init() {
     CDirectSound::Initialize(kGameSoundFormat);
     m_SoundStarted = true;
+    // A save that a crash interrupted is finished before anything reads the save folder.
+    RecoverSaveJournal();
     CreateFlagStore();
     CreateSaveStores();
     CreateChoiceHistory();
@@ -96,7 +101,7 @@ void CPelmorDoc::Init() {
     SetSystemInt(SV_NUMBER_FORMAT, kInitialNumberFormat);
     OpenDataArchive();
     CreateScriptVM();
-    // 15. The system hub comes here, with the system screens.
+    CreateGameSystem();
     SetScript(LoadScript(GetStartScriptName()));
 }
 

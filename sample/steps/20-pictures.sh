@@ -6,6 +6,8 @@
 #   BG_SAMPLE_EVENING.AKB  a difference picture over it (pure green keeps the background)
 #   CHARA_SAMPLE.AKB       a figure with alpha: only its extent is stored, the rest is
 #                          filled transparent
+#   MESSAGE_P.AKB          the message window's parts sheet (shape, frame, bar buttons,
+#                          hide button, tooltip frame, click-wait icons), with alpha
 set -euo pipefail
 
 pictures="$SAMPLE/pictures"
@@ -15,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 "$TOOLS/akbtool" encode "$pictures/bg_sample.png" "$work/BG_SAMPLE.AKB" --rgb
 "$TOOLS/akbtool" encode "$pictures/bg_sample_evening.png" "$work/BG_SAMPLE_EVENING.AKB" --rgb --base bg_sample.akb
 "$TOOLS/akbtool" encode "$pictures/chara_sample.png" "$work/CHARA_SAMPLE.AKB" --rect 112,62,289,589 --fill 00000000
+"$TOOLS/akbtool" encode "$pictures/message_p.png" "$work/MESSAGE_P.AKB"
 
 mapfile -t files < <(find "$SAMPLE/layer" "$work" -maxdepth 1 -type f | LC_ALL=C sort)
 "$TOOLS/arctool" pack "$GAME/layer.arc" "${files[@]}"
