@@ -33,7 +33,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    CSpriteTexture* Layer(int32_t number) { return doc->FindSpriteLayer(number); }
+    // The tests' layers are texture sprites (AddLayer), as the sample game makes them.
+    CSpriteTexture* Layer(int32_t number) { return dynamic_cast<CSpriteTexture*>(doc->FindSpriteLayer(number)); }
     // A full-screen layer as the scripts make them: transparent, hidden, unlisted.
     CSpriteTexture* AddLayer(int32_t number);
     // Fills a whole layer from a function of (x, y).

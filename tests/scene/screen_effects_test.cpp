@@ -35,7 +35,7 @@ protected:
     void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) slot.set->Tick();
     }
-    CSpriteTexture* Staging() { return doc->FindSpriteLayer(kStagingLayer); }
+    CSpriteTexture* Staging() { return Layer(kStagingLayer); }
     // The composed screen pictures: the background alone.
     static Pixels Composed() {
         Pixels pixels;
