@@ -25,16 +25,6 @@ const std::array<std::array<int, 4>, 24>& Orders() {
     return orders;
 }
 
-ANIME_COMMAND TileCommand(int showValue, uint8_t from, uint8_t to) {
-    ANIME_COMMAND command;
-    command.Flags = ANIME_SHOW | ANIME_ALPHA;
-    command.StepCount = kTileSteps;
-    command.ShowValue = showValue;
-    command.AlphaFrom = from;
-    command.AlphaTo = to;
-    return command;
-}
-
 }  // namespace
 
 DIZZY_TILE::DIZZY_TILE() = default;
@@ -131,8 +121,8 @@ void CDizzy::InitTile(DIZZY_TILE& tile, int column, int row) {
         sprite->SetRotationCenter(32.0f, 32.0f);
         sprite->SetScaleCenter(32.0f, 32.0f);
         sprite->SetScale(scale, scale);
-        sprite->AddAnimeCommand(TileCommand(1, 0, kTileAlpha));
-        sprite->AddAnimeCommand(TileCommand(0, kTileAlpha, 0));
+        sprite->AddAnimeCommand(AlphaFadeCommand(kTileSteps, 1, 0, kTileAlpha));
+        sprite->AddAnimeCommand(AlphaFadeCommand(kTileSteps, 0, kTileAlpha, 0));
         BeginOwnList(sprite, false, 0);
     }
 }

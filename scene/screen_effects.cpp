@@ -95,13 +95,7 @@ EffectPlan PlanFor(int number) {
 
 // The alarm light's cycle: in over 32 frames, held for 8, out over 24.
 void AppendAlarmCycle(CSprite* light) {
-    ANIME_COMMAND in;
-    in.Flags = ANIME_SHOW | ANIME_ALPHA;
-    in.StepCount = 32;
-    in.ShowValue = 1;
-    in.AlphaFrom = 0;
-    in.AlphaTo = 255;
-    light->AddAnimeCommand(in);
+    light->AddAnimeCommand(AlphaFadeCommand(32, 1, 0, 255));
     ANIME_COMMAND hold;
     hold.Flags = ANIME_WAIT;
     hold.StepCount = 1;
