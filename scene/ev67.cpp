@@ -1,6 +1,7 @@
 #include "scene/ev67.h"
 
 #include "app/str_util.h"
+#include "render/document_sprites.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_texture.h"
@@ -14,7 +15,7 @@ CEv67::~CEv67() = default;
 CSpriteLayer* CEv67::GetDisplay() { return m_Display.get(); }
 
 void CEv67::Create() {
-    m_Screen = FindEffectLayer(kScreenLayer);
+    m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
     if (!m_Screen) return;
     for (int k = 0; k < kPictures; ++k) {
         m_Pictures[k] = LoadEffectPicture(FormatString("ev67_%02d.akb", k + 1), 0, -1);

@@ -1,5 +1,6 @@
 #include "scene/fall_effect.h"
 
+#include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
@@ -7,8 +8,8 @@
 CFallEffect::~CFallEffect() = default;
 
 void CFallEffect::Create() {
-    CSpriteLayer* screen = FindEffectLayer(kScreenLayer);
-    CSpriteLayer* staging = FindEffectLayer(kStagingLayer);
+    CSpriteLayer* screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
+    CSpriteLayer* staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
     if (!screen || !staging) return;
     CCriticalSectionLock drawing(&RenderLock);
     CopyScreen(staging, screen);

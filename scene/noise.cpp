@@ -1,5 +1,6 @@
 #include "scene/noise.h"
 
+#include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
@@ -9,8 +10,8 @@ CNoise::CNoise(int32_t snapshotLayer) : m_SnapshotLayer(snapshotLayer) {}
 CNoise::~CNoise() = default;
 
 void CNoise::Create() {
-    CSpriteLayer* source = FindEffectLayer(m_SnapshotLayer);
-    CSpriteLayer* target = m_SnapshotLayer == kScreenLayer ? source : FindEffectLayer(kScreenLayer);
+    CSpriteLayer* source = FindDocumentSpriteLayerOrReport(m_SnapshotLayer);
+    CSpriteLayer* target = m_SnapshotLayer == kScreenLayer ? source : FindDocumentSpriteLayerOrReport(kScreenLayer);
     if (!source || !target) return;
     m_Snapshot = MakeMemorySprite(0, 0, kScreenPictureWidth, kScreenPictureHeight, -1);
     CCriticalSectionLock drawing(&RenderLock);

@@ -39,7 +39,7 @@ RandomPictureLayer::RandomPictureLayer() = default;
 RandomPictureLayer::~RandomPictureLayer() = default;
 
 bool RandomPictureLayer::Create() {
-    CSpriteLayer* staging = FindEffectLayer(kStagingLayer);
+    CSpriteLayer* staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
     if (!staging) return false;
     m_A = LoadEffectPicture("eff05.akb", 0, -1);
     if (!m_A) return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
@@ -138,7 +139,7 @@ void CColorRasterNoise::Update(int, int) {
 
 CRasterNoise::~CRasterNoise() = default;
 
-void CRasterNoise::Create() { m_Screen = FindEffectLayer(kScreenLayer); }
+void CRasterNoise::Create() { m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer); }
 
 void CRasterNoise::Start() {
     if (!m_Screen) return;

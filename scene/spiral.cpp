@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
@@ -33,7 +34,7 @@ void CSpiral::Create() {
     m_Composed = MakeMemorySprite(0, 0, W, H, -1);
     m_Display = MakeTextureSprite(0, 0, W, H, 0);
     ComposeScreenPictures(m_Composed.get(), 0, 0, W, H, 0, 0);
-    m_Screen = FindEffectLayer(kScreenLayer);
+    m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
     if (!m_Screen) return;
     CCriticalSectionLock drawing(&RenderLock);
     CopyScreen(m_Display.get(), m_Screen);

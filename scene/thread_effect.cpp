@@ -8,8 +8,6 @@
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
 
-CSpriteLayer* FindEffectLayer(int32_t number) { return FindDocumentSpriteLayerOrReport(number); }
-
 std::unique_ptr<CSpriteLayer> MakeMemorySprite(int x, int y, int width, int height, int priority) {
     std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(0));
     sprite->Create(x, y, width, height, priority);

@@ -36,9 +36,6 @@ public:
 
 // Helpers of the effects.
 
-// The document's numbered sprite layer with its pixels; a missing one is shown in the
-// script-error format and null answered.
-CSpriteLayer* FindEffectLayer(int32_t number);
 // A memory sprite (kind 0) of that rectangle, transparent, registered unless the
 // priority is -1: for the pictures that effects keep and draw from.
 std::unique_ptr<CSpriteLayer> MakeMemorySprite(int x, int y, int width, int height, int priority);

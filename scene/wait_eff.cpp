@@ -1,5 +1,6 @@
 #include "scene/wait_eff.h"
 
+#include "render/document_sprites.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
 
@@ -16,7 +17,7 @@ CWaitEff::~CWaitEff() = default;
 // The sheet is read here, on the main thread, rather than when the step begins on the
 // task thread: the layer archive serves one thread.
 void CWaitEff::Create() {
-    m_Screen = FindEffectLayer(kScreenLayer);
+    m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
     if (!m_Screen) return;
     m_Sheet = LoadEffectPicture("wait.akb", 0, -1);
     if (!m_Sheet) m_Screen = nullptr;
