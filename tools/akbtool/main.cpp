@@ -12,7 +12,8 @@
 // writes width × height pixels of four bytes (blue, green, red, alpha), top row first,
 // then prints "W H"; an "AKB+" file gives its own difference pixels. rule writes a rule
 // mask as the game reads one: a byte per pixel, its grey level (the mean of red, green
-// and blue), top row first, and prints "W H". Names on the command line are UTF-8. Bad input ends with status 1 and one line on standard error.
+// and blue), top row first, and prints "W H". Names on the command line are UTF-8. Bad
+// input ends with status 1 and one line on standard error.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
