@@ -11,11 +11,8 @@ class CSpriteLayer;
 class CSpriteLayerFile;
 
 CSpriteLayer* FindDocumentSpriteLayer(int32_t number);
+// The same when it has its pixels; otherwise "%d番のスプライトレイヤーがありません。" is
+// shown in the script-error format and the answer is null.
+CSpriteLayer* FindDocumentLayerOrShow(int32_t number);
 CSpriteLayerFile* GetDocumentLayerArchive();
 CSprite* GetDocumentFadeSprite();
-
-// Shows "%d番のスプライトレイヤーがありません。" in the script-error format: a script used a
-// numbered sprite layer that it never made.
-void ShowMissingSpriteLayer(int32_t number);
-// The document's sprite layer with its pixels; a missing one is shown as above.
-CSpriteLayer* FindDocumentSpriteLayerOrReport(int32_t number);

@@ -9,7 +9,7 @@
 CBlinking::~CBlinking() = default;
 
 void CBlinking::Create() {
-    CSpriteLayer* staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
+    CSpriteLayer* staging = FindDocumentLayerOrShow(kStagingLayer);
     CSpriteLayerFile* loader = GetDocumentLayerArchive();
     if (!staging || !loader) return;
     if (!loader->LoadSprite("ev50_04.akb", staging, 2, staging->GetPriority(), nullptr, 0, 0, 0)) return;

@@ -15,7 +15,7 @@ CEv67::~CEv67() = default;
 CSpriteLayer* CEv67::GetDisplay() { return m_Display.get(); }
 
 void CEv67::Create() {
-    m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
+    m_Screen = FindDocumentLayerOrShow(kScreenLayer);
     if (!m_Screen) return;
     for (int k = 0; k < kPictures; ++k) {
         m_Pictures[k] = LoadEffectPicture(FormatString("ev67_%02d.akb", k + 1), 0, -1);

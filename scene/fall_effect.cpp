@@ -8,8 +8,8 @@
 CFallEffect::~CFallEffect() = default;
 
 void CFallEffect::Create() {
-    CSpriteLayer* screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
-    CSpriteLayer* staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
+    CSpriteLayer* screen = FindDocumentLayerOrShow(kScreenLayer);
+    CSpriteLayer* staging = FindDocumentLayerOrShow(kStagingLayer);
     if (!screen || !staging) return;
     CCriticalSectionLock drawing(&RenderLock);
     CopyScreen(staging, screen);

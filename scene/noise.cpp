@@ -10,8 +10,8 @@ CNoise::CNoise(int32_t snapshotLayer) : m_SnapshotLayer(snapshotLayer) {}
 CNoise::~CNoise() = default;
 
 void CNoise::Create() {
-    CSpriteLayer* source = FindDocumentSpriteLayerOrReport(m_SnapshotLayer);
-    CSpriteLayer* target = m_SnapshotLayer == kScreenLayer ? source : FindDocumentSpriteLayerOrReport(kScreenLayer);
+    CSpriteLayer* source = FindDocumentLayerOrShow(m_SnapshotLayer);
+    CSpriteLayer* target = m_SnapshotLayer == kScreenLayer ? source : FindDocumentLayerOrShow(kScreenLayer);
     if (!source || !target) return;
     m_Snapshot = MakeMemorySprite(0, 0, kScreenPictureWidth, kScreenPictureHeight, -1);
     CCriticalSectionLock drawing(&RenderLock);

@@ -39,7 +39,7 @@ RandomPictureLayer::RandomPictureLayer() = default;
 RandomPictureLayer::~RandomPictureLayer() = default;
 
 bool RandomPictureLayer::Create() {
-    CSpriteLayer* staging = FindDocumentSpriteLayerOrReport(kStagingLayer);
+    CSpriteLayer* staging = FindDocumentLayerOrShow(kStagingLayer);
     if (!staging) return false;
     m_A = LoadEffectPicture("eff05.akb", 0, -1);
     if (!m_A) return false;

@@ -139,7 +139,7 @@ void CColorRasterNoise::Update(int, int) {
 
 CRasterNoise::~CRasterNoise() = default;
 
-void CRasterNoise::Create() { m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer); }
+void CRasterNoise::Create() { m_Screen = FindDocumentLayerOrShow(kScreenLayer); }
 
 void CRasterNoise::Start() {
     if (!m_Screen) return;

@@ -132,7 +132,7 @@ void StartScreenEffect(SCREEN_EFFECT_SLOT& slot, int number) {
     // A missing carrier is reported once, and the effect is not made.
     CSprite* carrier = nullptr;
     if (plan.carrier >= 0) {
-        carrier = FindDocumentSpriteLayerOrReport(plan.carrier);
+        carrier = FindDocumentLayerOrShow(plan.carrier);
         if (!carrier) return;
     }
     slot.effect = plan.effect.release();
@@ -175,7 +175,7 @@ void DeleteScreenEffect(SCREEN_EFFECT_SLOT& slot) {
 }
 
 void PlaySpiral(int op) {
-    CSpriteLayer* screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
+    CSpriteLayer* screen = FindDocumentLayerOrShow(kScreenLayer);
     if (!screen) return;
     auto spiral = std::make_unique<CSpiral>();
     spiral->Create();

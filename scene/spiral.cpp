@@ -34,7 +34,7 @@ void CSpiral::Create() {
     m_Composed = MakeMemorySprite(0, 0, W, H, -1);
     m_Display = MakeTextureSprite(0, 0, W, H, 0);
     ComposeScreenPictures(m_Composed.get(), 0, 0, W, H, 0, 0);
-    m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
+    m_Screen = FindDocumentLayerOrShow(kScreenLayer);
     if (!m_Screen) return;
     CCriticalSectionLock drawing(&RenderLock);
     CopyScreen(m_Display.get(), m_Screen);

@@ -17,7 +17,7 @@ CWaitEff::~CWaitEff() = default;
 // The sheet is read here, on the main thread, rather than when the step begins on the
 // task thread: the layer archive serves one thread.
 void CWaitEff::Create() {
-    m_Screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
+    m_Screen = FindDocumentLayerOrShow(kScreenLayer);
     if (!m_Screen) return;
     m_Sheet = LoadEffectPicture("wait.akb", 0, -1);
     if (!m_Sheet) m_Screen = nullptr;

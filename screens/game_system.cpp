@@ -5,7 +5,9 @@
 #include "app/exceptions.h"
 #include "app/game_system_getter.h"
 #include "scene/mes_wnd.h"
+#include "scene/stand_char_manager.h"
 #include "script/message_window.h"
+#include "script/stand_char_host.h"
 
 namespace {
 
@@ -31,14 +33,18 @@ void CGameSystem::Create() {
     // The full-screen letter comes here, with its screen.
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
-    // The choice display, the message fade sprite, the system pages, the standing
-    // characters, the face sequences and the movie volume come here, with their parts.
+    // The choice display, the message fade sprite and the system pages come here, with
+    // their parts.
+    Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
+    // The face sequences and the movie volume come here, with their parts.
 }
 
 void CGameSystem::Destroy() {
     m_LockStatus.reset();
     m_GameStatus.reset();
     m_MesWnd.reset();
+    // The characters' manager takes its bodies out of the shared animation set as it goes.
+    m_StandChars.reset();
 }
 
 CGameSystem* GetGameSystem() {
@@ -69,6 +75,10 @@ void SetGameStatusBits(uint32_t bits) {
 
 void ClearGameStatusBits(uint32_t bits) {
     if (uint32_t* word = g_GameSystem ? g_GameSystem->GetGameStatus() : nullptr) *word &= ~bits;
+}
+
+IStandCharManager* GetStandCharManager() {
+    return g_GameSystem ? g_GameSystem->GetStandChars() : nullptr;
 }
 
 IMessageWindow* GetMessageWindow() {

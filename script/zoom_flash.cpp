@@ -29,7 +29,7 @@ plat::PixelRect WholeLayer(ILayer& layer, int width, int height) {
 
 // Sprite layer 0 := its middle, enlarged to fill it.
 void EnlargeScreen(int width, int height) {
-    CSpriteLayer* screen = FindDocumentSpriteLayerOrReport(kScreenLayer);
+    CSpriteLayer* screen = FindDocumentLayerOrShow(kScreenLayer);
     if (!screen) return;
     auto canvas = std::make_unique<CDIBDC>();
     auto copy = std::make_unique<CDIBDC>();
