@@ -23,18 +23,6 @@ constexpr size_t kReplayMode = 69;
 
 bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
-// A fade of a sprite's alpha over the window's 12 steps, shown from the start or hidden
-// at the end.
-ANIME_COMMAND FadeCommand(uint8_t from, uint8_t to, int shown) {
-    ANIME_COMMAND command;
-    command.Flags = ANIME_SHOW | ANIME_ALPHA;
-    command.StepCount = kFadeSteps;
-    command.ShowValue = shown;
-    command.AlphaFrom = from;
-    command.AlphaTo = to;
-    return command;
-}
-
 // A colour percentage as a byte, as the frame is filled with it.
 uint32_t ChannelByte(const IntKey& key) {
     return static_cast<uint32_t>(static_cast<float>(GetPercentSetting(key)) / 100.0f * 255.0f);
@@ -112,7 +100,7 @@ void CMesWnd::OpenWindow(int atOnce) {
             sprite->SetAlpha(255);
             sprite->SetVisible(1);
         } else {
-            sprite->AddAnimeCommand(FadeCommand(0, 255, 1));
+            sprite->AddAnimeCommand(AlphaFadeCommand(kFadeSteps, 1, 0, 255));
             anime.AddSprite(sprite);
         }
     }
@@ -132,7 +120,7 @@ void CMesWnd::CloseAnimation() {
     CSpriteAnime anime;
     for (CSpriteLayer* sprite : {m_Frame.get(), m_Text.get(), GetButtonSprite(kHideButton)}) {
         if (!sprite) continue;
-        sprite->AddAnimeCommand(FadeCommand(255, 0, 0));
+        sprite->AddAnimeCommand(AlphaFadeCommand(kFadeSteps, 0, 255, 0));
         anime.AddSprite(sprite);
     }
     SlideBarOut(&anime, 0, 1);

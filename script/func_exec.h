@@ -15,6 +15,7 @@
 #include <string>
 
 #include "script/ifunc.h"
+#include "script/screen_effect_host.h"
 
 class CCGRegistry;
 
@@ -58,6 +59,7 @@ private:
     void ExecuteLetters();             // 33
     void ExecuteBackgroundVoices();    // 961
     void ExecuteShake();               // 993
+    void ExecuteScreenEffect();        // 1001
     void ExecuteEffectSequence();      // 1002
     void ExecuteMessageSprite();       // 1003
     void ExecutePopupPictures();       // 1006
@@ -65,4 +67,6 @@ private:
     int32_t SkipQuery();               // 1009
 
     std::unique_ptr<CCGRegistry> m_CGRegistry;
+    // The running screen effect of sub-command 1001 and the set that plays it.
+    SCREEN_EFFECT_SLOT m_Effect;
 };
