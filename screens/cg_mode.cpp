@@ -8,6 +8,7 @@
 #include "app/config_keys.h"
 #include "app/exceptions.h"
 #include "app/input.h"
+#include "app/pelmor_view.h"
 #include "render/sprite.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
@@ -354,6 +355,8 @@ void CCGMode::OpenViewer(int cell, bool automatic) {
         m_Page = result.value / 3072;
         m_Hovered = -1;
     }
+    // A viewer ended by the window closing leaves no window to track the pointer in.
+    if (!FindView() || !Pump()) m_Running = 0;
 }
 
 void CCGMode::OnWheel(int delta) {

@@ -7,7 +7,7 @@
 # rgb(255,240,16d), its sign in rgb(255,240,200); the large digit d in rgb(240,255,16d),
 # the slash in rgb(240,255,200); the small digit d in rgb(220,220,16d+8). Thumbnail b of
 # page sheet p is filled with rgb(32p+16,20b+10,192), variation v of a group's own sheet
-# with rgb(32,128+16v,64+g) (g a number per group).
+# with rgb(32,128+16v,64+g) (g a number per group; the green stops at 255).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 IM=${IM:-/usr/bin/convert}
@@ -99,6 +99,7 @@ group_sheet cg_ev07_01a 5 0
 group_sheet cg_ev06_01 34 2
 group_sheet cg_ev67_01 4 3
 group_sheet cg_ev27_01 7 27
+group_sheet cg_ev12_01 1 12
 
 # Event picture 7-1: a room at dusk; its overlay lays a lamp's glow and a figure over
 # it, with pure green where the room shows through.
@@ -110,9 +111,3 @@ group_sheet cg_ev27_01 7 27
   -fill 'rgb(255,236,170)' -draw 'circle 300,300 300,220' \
   -fill 'rgb(200,40,60)' -draw 'rectangle 560,300 700,700' \
   -strip PNG24:ev07_01_h01.png
-# Event picture 67-1: a picture of 800 x 480 in the middle of the screen, composed over
-# white.
-"$IM" -size 1280x720 xc:white +antialias \
-  -fill 'rgb(30,90,160)' -draw 'rectangle 240,120 1039,599' \
-  -fill 'rgb(240,200,60)' -draw 'circle 640,360 640,250' \
-  -strip PNG24:ev67_01.png

@@ -6,14 +6,20 @@
 // lies where.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "app/api_mouse.h"
+#include "app/input.h"
 #include "media/wave_manager.h"
 #include "platform/win_defs.h"
+#include "screens/omake_parts.h"
+#include "script/cg_registry.h"
 #include "script/cg_table.h"
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
 #include "tests/support/game_harness.h"
+#include "tools/akbtool/akb_writer.h"
 
 using testing_support::GameHarness;
 
@@ -36,7 +42,8 @@ uint32_t SmallDigit(int d) { return Rgb(220, 220, 16 * d + 8); }
 const uint32_t kSlash = Rgb(240, 255, 200), kPercentSign = Rgb(255, 240, 200);
 const uint32_t kLocked = Rgb(60, 60, 70);
 uint32_t PageThumb(int p, int b) { return Rgb(32 * p + 16, 20 * b + 10, 192); }
-uint32_t GroupThumb(int g, int v) { return Rgb(32, 128 + 16 * v, 64 + g); }
+// (The green stops at 255 from variation 8 on.)
+uint32_t GroupThumb(int g, int v) { return Rgb(32, std::min(255, 128 + 16 * v), 64 + g); }
 
 int CellX(int b) { return 172 + 239 * (b % 4); }
 int CellY(int b) { return 182 + 139 * (b / 4); }
@@ -133,6 +140,31 @@ std::string SystemVariable(int n, int value) {
 }
 // The extras from the gallery (sub-command 30); the script ends after them.
 const char* kGallery = "    push 30\n    push 29\n    family\n    push 20\n    stsv\nend\n";
+
+// Picture 67-1 of its own: only its 800 × 480 middle stored, a blue field with a yellow
+// disc, so that the ground it is composed on shows round it.
+std::vector<uint8_t> MiddleOnlyPicture() {
+    akbtool::Picture picture;
+    picture.width = 1280;
+    picture.height = 720;
+    picture.pixels.assign(1280 * 720, 0xFF1E5AA0);
+    for (int y = 300; y < 420; ++y)
+        for (int x = 580; x < 700; ++x) picture.At(x, y) = 0xFFF0C83C;
+    akbtool::AkbOptions options;
+    options.hasRect = true;
+    options.rect = {240, 120, 1040, 600};
+    options.fill = true;
+    options.fillColor = 0xFF000000;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(akbtool::EncodeAkb(picture, options, bytes, &error)) << error;
+    return bytes;
+}
+
+// Opens the viewer of the gallery's cell at once, as a script asks for it.
+std::string OpenViewer(int page, int cell) {
+    return SystemVariable(16, 1) + SystemVariable(18, 16 * page + cell) + SystemVariable(17, 0);
+}
 
 int SystemInt(GameHarness& game, size_t n) {
     int value = 0;
@@ -239,4 +271,188 @@ TEST(Gallery, ScriptsOpenAGroupsViewerAtOnceWithoutASound) {
     game.RunFor(1000);
     EXPECT_EQ(At(game.LastFrame(), CellX(3) + 100, CellY(3) + 40), PageThumb(2, 3));
     EXPECT_EQ(At(game.LastFrame(), CellX(0) + 10, CellY(0) + 10), kLocked);
+}
+
+TEST(GalleryViewer, PagesOfTwelveWithTheirNumberAndArrows) {
+    GameHarness game;
+    // Group 2 (34 variations, three pages): its first two and its last seen.
+    std::string script = std::string(kSetUp) + Seen(11) + Seen(12) + Seen(44) + OpenViewer(0, 2) + kGallery;
+    game.SetStartScript(script);
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(2500);
+    GameHarness::Frame frame = game.LastFrame();
+    // Twelve cells from (166, 152): the first two seen, the others locked.
+    EXPECT_EQ(At(frame, 166 + 100, 152 + 50), GroupThumb(2, 0));
+    EXPECT_EQ(At(frame, 166 + 239 + 100, 152 + 50), GroupThumb(2, 1));
+    EXPECT_EQ(At(frame, 166 + 239 * 3 + 10, 152 + 139 * 2 + 10), kLocked);
+    // The bar: page 1 of 3.
+    EXPECT_TRUE(Holds(frame, 620, 655 + 12, 28, 27, LargeDigit(1)));
+    EXPECT_TRUE(Holds(frame, 637, 655 + 16, 28, 27, kSlash));
+    EXPECT_TRUE(Holds(frame, 669, 655 + 24, 23, 23, SmallDigit(3)));
+    // The wheel down turns to page 2, the next arrow to page 3: ten cells, the last seen.
+    game.MoveMouse(640, 20);
+    game.OnGameThread([] { GetInput()->GetMouse()->SetWheel(-120); });
+    game.RunFor(500);
+    EXPECT_TRUE(Holds(game.LastFrame(), 620, 655 + 12, 28, 27, LargeDigit(2)));
+    game.Click(889, 655 + 30);
+    game.RunFor(500);
+    frame = game.LastFrame();
+    EXPECT_TRUE(Holds(frame, 620, 655 + 12, 28, 27, LargeDigit(3)));
+    EXPECT_EQ(At(frame, 166 + 239 + 100, 152 + 139 * 2 + 50), GroupThumb(2, 33));
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
+TEST(GalleryViewer, OneCellInTheMiddleHasNoArrowsAndDownGoesToBack) {
+    GameHarness game;
+    const int first = GetCGTable()[12].first;
+    std::string script = std::string(kSetUp) + Seen(first) + OpenViewer(1, 0) + kGallery;
+    game.SetStartScript(script);
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(2500);
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_EQ(At(frame, 524 + 100, 291 + 50), GroupThumb(12, 0));
+    for (int d = 0; d < 10; ++d) EXPECT_FALSE(Holds(frame, 597, 655, 100, 50, LargeDigit(d))) << d;
+    // Down onto the cell, Down onto back, and Return leaves the viewer for the gallery's
+    // page 2, which holds the group.
+    game.PressKey(VK_DOWN);
+    game.RunFor(300);
+    game.PressKey(VK_DOWN);
+    game.RunFor(300);
+    game.PressKey(VK_RETURN);
+    game.RunFor(1000);
+    EXPECT_EQ(At(game.LastFrame(), CellX(0) + 100, CellY(0) + 40), PageThumb(1, 0));
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
+TEST(GalleryViewer, SteppingThroughTheSeenPicturesAndBackToTheGrid) {
+    GameHarness game;
+    game.WriteFile("ev67_01.akb", MiddleOnlyPicture());
+    // Seen: 7-1 with its overlay (id 2) and alone (3), 3-1 (5) and 67-1 (45).
+    std::string script = std::string(kSetUp) + Show("ev07_01.akb", "ev07_01_h01.akb") + Show("ev07_01.akb") +
+                         Seen(5) + Show("ev67_01.akb") + OpenViewer(0, 0) + kGallery;
+    game.SetStartScript(script);
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(2500);
+    // Group 0's five cells from (166, 222); the third shows its picture.
+    EXPECT_EQ(At(game.LastFrame(), 166 + 478 + 100, 222 + 50), GroupThumb(0, 2));
+    game.Click(166 + 478 + 117, 222 + 67);
+    game.RunFor(1000);
+    EXPECT_EQ(At(game.LastFrame(), 630, 650), Rgb(200, 40, 60));
+    // Right: 7-1 alone, the floor where the figure was.
+    game.PressKey(VK_RIGHT);
+    game.RunFor(1000);
+    EXPECT_EQ(At(game.LastFrame(), 630, 650), Rgb(90, 60, 40));
+    // Right: the next group's picture; Right: 67-1, over white round its middle.
+    game.PressKey(VK_RIGHT);
+    game.RunFor(1000);
+    game.PressKey(VK_RIGHT);
+    game.RunFor(1000);
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_EQ(At(frame, 100, 100), Rgb(255, 255, 255));
+    EXPECT_EQ(At(frame, 300, 200), Rgb(0x1E, 0x5A, 0xA0));
+    EXPECT_EQ(At(frame, 640, 360), Rgb(0xF0, 0xC8, 0x3C));
+    // Past the last seen picture: the grid of group 3 (four cells from (166, 291)).
+    game.PressKey(VK_RIGHT);
+    game.RunFor(1000);
+    EXPECT_EQ(At(game.LastFrame(), 166 + 100, 291 + 50), GroupThumb(3, 0));
+    // Back from 67-1 through 3-1 and 7-1's two, and before the first: group 0's grid.
+    game.Click(166 + 117, 291 + 67);
+    game.RunFor(1000);
+    for (int i = 0; i < 3; ++i) {
+        game.PressKey(VK_LEFT);
+        game.RunFor(1000);
+    }
+    EXPECT_EQ(At(game.LastFrame(), 630, 650), Rgb(200, 40, 60));
+    game.PressKey(VK_LEFT);
+    game.RunFor(1000);
+    EXPECT_EQ(At(game.LastFrame(), 166 + 478 + 100, 222 + 50), GroupThumb(0, 2));
+    // Two cancels: out of the viewer, then out of the extras.
+    game.RightClick(640, 360);
+    game.RunFor(1000);
+    EXPECT_EQ(At(game.LastFrame(), CellX(0) + 100, CellY(0) + 50), GroupThumb(0, 2));
+    game.RightClick(640, 360);
+    game.RunFor(1000);
+    EXPECT_TRUE(game.Ended());
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
+TEST(Gallery, PageSevenHoldsTheLastEightGroupsAndKeysStayOnThem) {
+    GameHarness game;
+    const int first = GetCGTable()[76].first;
+    std::string script = std::string(kSetUp) + Seen(first) + kGallery;
+    game.SetStartScript(script);
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(2000);
+    // Page button 7.
+    game.Click(1188, 221 + 46 * 6 + 21);
+    game.RunFor(600);
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_EQ(At(frame, CellX(4) + 100, CellY(4) + 40), PageThumb(6, 4));
+    for (int b : {0, 7}) EXPECT_EQ(At(frame, CellX(b) + 10, CellY(b) + 10), kLocked) << b;
+    for (int b = 8; b < 12; ++b) {
+        EXPECT_NE(At(frame, CellX(b) + 10, CellY(b) + 10), kLocked) << b;
+        EXPECT_NE(At(frame, CellX(b) + 3, CellY(b) + 3), Rgb(230, 230, 240)) << b;
+    }
+    // The pointer on cell 4 (seen: the hover frame shows), Down keeps it there.
+    const uint32_t hover = Rgb(255, 220, 60);
+    game.MoveMouse(CellX(4) + 117, CellY(4) + 67);
+    game.RunFor(300);
+    EXPECT_EQ(At(game.LastFrame(), CellX(4) + 3, CellY(4) + 60), hover);
+    game.PressKey(VK_DOWN);
+    game.RunFor(300);
+    EXPECT_EQ(At(game.LastFrame(), CellX(4) + 3, CellY(4) + 60), hover);
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
+TEST(Gallery, ThePercentNumberFromItsLastDigit) {
+    struct Case {
+        int from, to;  // the ids seen
+        std::vector<int> digits;  // from the last, at 961, 906, 851
+    };
+    // 46 of 647 are 7 %, all of them 100 % (the seen groups of the first page show their
+    // page sheet's thumbnails, the others lie on the last page).
+    for (const Case& c : {Case{600, 646, {7}}, Case{0, 647, {0, 0, 1}}}) {
+        GameHarness game;
+        std::string script = kSetUp;
+        for (int id = c.from; id < c.to; ++id) script += Seen(id);
+        game.SetStartScript(script + kGallery);
+        ASSERT_TRUE(game.Start());
+        game.RunUntil(2000 + 3 * (c.to - c.from));
+        const GameHarness::Frame frame = game.LastFrame();
+        EXPECT_TRUE(Holds(frame, 1019, 98, 72, 77, kPercentSign)) << c.to;
+        for (size_t i = 0; i < 3; ++i) {
+            const int x = 961 - 55 * static_cast<int>(i);
+            for (int d = 0; d < 10; ++d) {
+                const bool expected = i < c.digits.size() && c.digits[i] == d;
+                EXPECT_EQ(Holds(frame, x, 98, 55, 77, PercentDigit(d)), expected) << c.to << " at " << x << ": " << d;
+            }
+        }
+        EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    }
+}
+
+TEST(Gallery, TheScreensOwnTabIsNeverAvailable) {
+    GameHarness game;
+    game.SetStartScript(std::string(kSetUp) + kGallery);
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(1500);
+    game.OnGameThread([] {
+        struct Parts : IOmakeParts {};
+        Parts parts;
+        FLAG_SET* flags = GetDocument()->GetFlagStore();
+        ASSERT_EQ(CurrentExtrasMode, 0);
+        for (int flag : {kGalleryTabFlag, kSceneTabFlag, kMusicTabFlag}) flags->byteFlags[flag] = 0;
+        EXPECT_FALSE(parts.IsTabAvailable(0));
+        EXPECT_FALSE(parts.IsTabAvailable(1));
+        EXPECT_FALSE(parts.IsTabAvailable(2));
+        EXPECT_TRUE(parts.IsTabAvailable(7));
+        for (int flag : {kGalleryTabFlag, kSceneTabFlag, kMusicTabFlag}) flags->byteFlags[flag] = 1;
+        EXPECT_FALSE(parts.IsTabAvailable(0));
+        EXPECT_TRUE(parts.IsTabAvailable(1));
+        EXPECT_TRUE(parts.IsTabAvailable(2));
+        CurrentExtrasMode = 2;
+        EXPECT_TRUE(parts.IsTabAvailable(0));
+        EXPECT_FALSE(parts.IsTabAvailable(2));
+        CurrentExtrasMode = 0;
+    });
 }
