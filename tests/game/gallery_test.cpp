@@ -128,7 +128,7 @@ const char* kSetUp = R"(
 std::string Show(const std::string& base, const std::string& overlay = {}) {
     std::string s = "    pushs \"" + base + "\"\n    push 0\n    push 12\n    push 29\n    family\n";
     if (!overlay.empty())
-        s += "    push 3\n    push 1\n    pushs \"" + overlay + "\"\n    push 1\n    push 12\n    push 29\n    family\n";
+        s += "    push 3\n    push 0\n    pushs \"" + overlay + "\"\n    push 1\n    push 12\n    push 29\n    family\n";
     return s + "    push 2\n    push 12\n    push 29\n    family\n";
 }
 // Marks one picture seen: sub-command 12, op 13.
