@@ -1,7 +1,17 @@
-// The sound-effect command family, which owns the effect channels and their volumes, is
-// not part of the program yet; until it is, screen parts play no decide or cancel sound.
-// With it, this takes the family's channel, sets the family's volume for it and plays
-// the name there.
+// The decide and cancel sounds go through the sound-effect family, which owns the effect
+// channels and their volume.
 #include "scene/select_sound.h"
 
-void PlaySelectSound(int channel, const std::string& name) { (void)channel, (void)name; }
+#include "media/wave_manager.h"
+#include "script/func_music.h"
+#include "script/pelmor_doc.h"
+
+void PlaySelectSound(int channel, const std::string& name) {
+    // The channels are the document's: before it exists there is nothing to play on.
+    if (!FindDocument()) return;
+    CFuncEffect effects;
+    IWaveManager* wave = effects.GetChannel(channel);
+    if (!wave) return;
+    wave->SetVolume(effects.GetVolume(channel));
+    wave->PlayName(name);
+}

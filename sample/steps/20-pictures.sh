@@ -6,6 +6,8 @@
 #   BG_SAMPLE_EVENING.AKB  a difference picture over it (pure green keeps the background)
 #   CHARA_SAMPLE.AKB       a figure with alpha: only its extent is stored, the rest is
 #                          filled transparent
+# and the coded pictures of pictures/coded/, painted from their recipes (NAME.txt becomes
+# NAME.AKB): flat colours, one for each part and state, that tests can tell apart.
 set -euo pipefail
 
 pictures="$SAMPLE/pictures"
@@ -15,6 +17,11 @@ trap 'rm -rf "$work"' EXIT
 "$TOOLS/akbtool" encode "$pictures/bg_sample.png" "$work/BG_SAMPLE.AKB" --rgb
 "$TOOLS/akbtool" encode "$pictures/bg_sample_evening.png" "$work/BG_SAMPLE_EVENING.AKB" --rgb --base bg_sample.akb
 "$TOOLS/akbtool" encode "$pictures/chara_sample.png" "$work/CHARA_SAMPLE.AKB" --rect 112,62,289,589 --fill 00000000
+
+for recipe in "$pictures"/coded/*.txt; do
+  name=$(basename "$recipe" .txt)
+  "$TOOLS/akbtool" paint "$recipe" "$work/${name^^}.AKB"
+done
 
 mapfile -t files < <(find "$SAMPLE/layer" "$work" -maxdepth 1 -type f | LC_ALL=C sort)
 "$TOOLS/arctool" pack "$GAME/layer.arc" "${files[@]}"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Makes the sample's area files (the hit areas of screen parts, text sources in areas/)
+# with areatool and packs them, LZSS-encoded as FileInfo.xml says, into the data archive
+# together with the files of data/, which 10-archives.sh packed alone. Each source
+# NAME.txt becomes the member NAME.AREA, upper case as the game asks for members.
+#   DIALOG.AREA  the yes/no dialog's buttons and check box
+set -euo pipefail
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for source in "$SAMPLE"/areas/*.txt; do
+  name=$(basename "$source" .txt)
+  "$TOOLS/areatool" make "$source" "$work/${name^^}.AREA"
+done
+
+mapfile -t files < <(find "$SAMPLE/data" "$work" -maxdepth 1 -type f | LC_ALL=C sort)
+"$TOOLS/arctool" pack --encode "$GAME/data.arc" "${files[@]}"
