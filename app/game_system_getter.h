@@ -1,8 +1,28 @@
-// The system hub's getter, declared here so that the screen parts below the system
-// screens can reach the hub without their headers. It is defined with the hub.
+// The system hub as the parts below the system screens reach it: its getter, its
+// making and deleting by the document, and its game-status word. Declared here so that
+// those parts need none of the hub's headers; they are defined with the hub.
 #pragma once
+
+#include <cstdint>
 
 class CGameSystem;
 
-// The hub singleton, made on first use; null while the program has no hub.
+// The hub singleton, made (empty) on first use; throws CExecException when it cannot be.
 CGameSystem* GetGameSystem();
+// The hub, or null while none was made.
+CGameSystem* FindGameSystem();
+
+// The document's start-up builds the hub's parts once the script machine exists; a part
+// that cannot be made throws CExecException with its text. Its tear-down deletes the hub.
+void CreateGameSystem();
+void DeleteGameSystem();
+
+// Bits of the game-status word.
+enum : uint32_t {
+    GAME_STATUS_CAN_SAVE = 1,  // a story message or a choice is on screen: saving is possible
+    GAME_STATUS_CAPTURED = 2,  // the game screen was captured for this visit of the system screens
+};
+// The word is 0, and changes go nowhere, while the hub has not made it.
+uint32_t GetGameStatus();
+void SetGameStatusBits(uint32_t bits);
+void ClearGameStatusBits(uint32_t bits);

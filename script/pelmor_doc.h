@@ -7,8 +7,8 @@
 // and the animation ids that every part of the game looks up, formats script errors,
 // and runs attach scripts that measure text.
 //
-// Parts of the state whose subsystems come later (the movie pair, the system hub) join
-// Init and the destructor at the places their comments name.
+// Parts of the state whose subsystems come later (the movie pair) join Init and the
+// destructor at the places their comments name.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "app/archive_manager.h"
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
+#include "app/game_system_getter.h"
 #include "app/pelmor_app.h"
 #include "media/direct_sound.h"
 #include "media/wave_manager.h"
@@ -36,8 +37,11 @@ void Make(std::unique_ptr<T>& holder, const char* failure, Args&&... args) {
 CPelmorDoc::CPelmorDoc() = default;
 
 CPelmorDoc::~CPelmorDoc() {
+    // The system hub goes first, with the screen parts that use everything below (it
+    // hands the frame's requests back to the document as it goes); the movie pair's
+    // players go with it, with their subsystem.
+    DeleteGameSystem();
     if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
-    // The movie pair's players and the system hub go first, with their subsystems.
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();
@@ -92,7 +96,7 @@ void CPelmorDoc::Init() {
     SetSystemInt(SV_NUMBER_FORMAT, kInitialNumberFormat);
     OpenDataArchive();
     CreateScriptVM();
-    // 15. The system hub comes here, with the system screens.
+    CreateGameSystem();
     SetScript(LoadScript(GetStartScriptName()));
 }
 

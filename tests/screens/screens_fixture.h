@@ -12,13 +12,49 @@
 
 #include "app/input.h"
 #include "app/pelmor_view.h"
+#include "app/win_hook.h"
+#include "app/window.h"
 #include "platform/file.h"
 #include "platform/input_state.h"
 #include "render/layer.h"
+#include "scene/area_map.h"
 #include "tests/script/document_fixture.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/akbtool/paint.h"
 #include "tools/areatool/area_writer.h"
+
+// Steps run by the main thread's message pumps, one step a pump, inside whatever modal
+// loop pumps (a dialog, a page, a wait): a paint kept pending ends every pump with one
+// paint, at which the next step runs. A loop still running long after the last step is
+// a failure, and is cancelled with Escape.
+class PumpScript : public IWinHook {
+public:
+    PumpScript(HWND hwnd, std::vector<std::function<void()>> steps) : m_Hwnd(hwnd), m_Steps(std::move(steps)) {
+        CWindow::HookListOf(hwnd)->Add(this);
+        plat::InvalidateWindow(hwnd);
+    }
+    ~PumpScript() override {
+        if (CWinHookList* hooks = CWindow::HookListOf(m_Hwnd)) hooks->Remove(this);
+    }
+    intptr_t OnMessage(HWND hwnd, uint32_t message, uintptr_t, intptr_t) override {
+        if (message != WM_PAINT || hwnd != m_Hwnd) return 0;
+        if (m_Next < m_Steps.size()) {
+            m_Steps[m_Next++]();
+        } else if (++m_Idle > 2000) {
+            if (m_Idle == 2001) ADD_FAILURE() << "a loop still runs after the last step";
+            plat::SendMessage(hwnd, m_Idle % 2 ? WM_KEYDOWN : WM_KEYUP, VK_ESCAPE, 0);
+        }
+        plat::InvalidateWindow(hwnd);
+        return 0;
+    }
+    size_t StepsRun() const { return m_Next; }
+
+private:
+    HWND m_Hwnd;
+    std::vector<std::function<void()>> m_Steps;
+    size_t m_Next = 0;
+    int m_Idle = 0;
+};
 
 class ScreensFixture : public DocumentFixture {
 protected:
@@ -59,8 +95,10 @@ protected:
         return {member, areatool::EncodeAreaFile(records)};
     }
 
-    // Starts the game over these data and layer archives, its window active.
-    void StartWith(const std::vector<arctool::Member>& data, const std::vector<arctool::Member>& layers) {
+    // Starts the game over these data and layer archives (and scripts besides its
+    // start-up script, which runs for ever), its window active.
+    void StartWith(const std::vector<arctool::Member>& data, const std::vector<arctool::Member>& layers,
+                   std::map<std::string, std::string> scripts = {}) {
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
                                       "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
@@ -71,7 +109,7 @@ protected:
         dir.Write("data.arc", bytes);
         ASSERT_TRUE(arctool::BuildArchive(layers, arctool::Packing::Raw, bytes, nullptr));
         dir.Write("layer.arc", bytes);
-        StartGame("end\n");
+        StartGame("loop:\njmp loop\n", std::move(scripts));
         hwnd = GetView()->GetHandle();
         Send(WM_ACTIVATE, WA_ACTIVE);
     }
@@ -88,6 +126,13 @@ protected:
     void Click(uint32_t down = WM_LBUTTONDOWN, uint32_t up = WM_LBUTTONUP) {
         Send(down);
         plat::PostMessage(hwnd, up, 0, 0);
+    }
+
+    // The pointer onto a point of the game's screen.
+    void PointAt(int x, int y) {
+        const plat::Point client = GameToClient(x, y);
+        const plat::Point screen = hwnd->ClientToScreen(client);
+        plat::SetCursorPos(screen.x, screen.y);
     }
 
     // Pixel (x, y) of a layer, 0xAARRGGBB.
