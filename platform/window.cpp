@@ -41,6 +41,12 @@ Window* g_main = nullptr;
 Uint32 g_wakeEvent = 0;
 bool g_lossAnswered = false;  // main thread only
 
+// The drivers that draw nowhere (tests, headless runs).
+bool IsHeadlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+}
+
 void Wake() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event e{};
@@ -160,19 +166,32 @@ void Window::Show(int command) {
     switch (command) {
     case SW_HIDE: SDL_HideWindow(sdl_); visible_ = false; break;
     case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED: SDL_MinimizeWindow(sdl_); visible_ = true; break;
+    case SW_SHOWMINIMIZED:
+        SDL_MinimizeWindow(sdl_);
+        visible_ = true;
+        // Headless drivers cannot minimise; the window keeps the state, as a desktop would.
+        headlessMinimized_ = IsHeadlessDriver();
+        break;
     case SW_SHOWMAXIMIZED:
         SDL_ShowWindow(sdl_);
         // A window already covering the display stays as it is.
         if (!IsFullScreen()) SDL_MaximizeWindow(sdl_);
         visible_ = true;
         break;
-    case SW_RESTORE: SDL_RestoreWindow(sdl_); SDL_ShowWindow(sdl_); visible_ = true; break;
+    case SW_RESTORE:
+        SDL_RestoreWindow(sdl_);
+        SDL_ShowWindow(sdl_);
+        visible_ = true;
+        headlessMinimized_ = false;
+        break;
     default: SDL_ShowWindow(sdl_); visible_ = true; break;
     }
+    if (command == SW_SHOWMAXIMIZED) headlessMinimized_ = false;
 }
 
-bool Window::IsMinimized() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MINIMIZED); }
+bool Window::IsMinimized() const {
+    return sdl_ && (headlessMinimized_ || (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MINIMIZED));
+}
 bool Window::IsMaximized() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MAXIMIZED); }
 
 void Window::SetTitle(const std::string& sjisTitle) {

@@ -115,6 +115,7 @@ private:
     intptr_t userData_ = 0;
     bool visible_ = false;
     Rect childRect_;  // for child windows, in the parent's client coordinates
+    bool headlessMinimized_ = false;  // minimised on a driver that has no minimising
     Menu* menu_ = nullptr;
     Menu systemMenu_;
 

@@ -6,9 +6,6 @@
 // step (and the nested runs) catch. The document also keeps the numbered sprite layers
 // and the animation ids that every part of the game looks up, formats script errors,
 // and runs attach scripts that measure text.
-//
-// Parts of the state whose subsystems come later (the movie pair) join Init and the
-// destructor at the places their comments name.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +25,7 @@ class CArchiveManager;
 class CChoiceHistory;
 class CFadeSprite;
 class CFontDIB;
+class CMoviePair;
 class IWaveManager;
 class CKeyedValueStore;
 class CPelmorDoc;
@@ -141,6 +139,8 @@ public:
     // sound families make them; the document owns them.
     enum SoundChannelList { kMusicChannels, kEffectChannels, kHEffectChannels, kVoiceChannels, kChannelListCount };
     std::vector<std::unique_ptr<IWaveManager>>& GetSoundChannels(SoundChannelList list) { return m_SoundChannels[list]; }
+    // The two movie players and the cross-fade overlay. Null before Init.
+    CMoviePair* GetMoviePair() { return m_MoviePair.get(); }
 
     // System variable i; null without a flag store or when the store has no such one.
     SCRIPT_VALUE* GetSystemVariable(size_t i);
@@ -268,6 +268,7 @@ private:
     std::unique_ptr<CFadeSprite> m_FadeSprite;
     std::unique_ptr<CSpriteLayer> m_EffectLayers[2];
     std::unique_ptr<CFontDIB> m_Fonts[2];
+    std::unique_ptr<CMoviePair> m_MoviePair;
     std::map<int32_t, std::unique_ptr<CSpriteTexture>> m_SpriteLayers;
     std::map<int32_t, std::unique_ptr<CSpriteAnime>> m_Animes;
     std::unique_ptr<CScriptVM> m_VM;

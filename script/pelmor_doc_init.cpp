@@ -10,6 +10,7 @@
 #include "app/game_system_getter.h"
 #include "app/pelmor_app.h"
 #include "media/direct_sound.h"
+#include "media/movie_pair.h"
 #include "media/wave_manager.h"
 #include "platform/win_defs.h"
 #include "render/data_archive.h"
@@ -37,16 +38,17 @@ void Make(std::unique_ptr<T>& holder, const char* failure, Args&&... args) {
 CPelmorDoc::CPelmorDoc() = default;
 
 CPelmorDoc::~CPelmorDoc() {
-    // The system hub goes first, with the screen parts that use everything below (it
-    // hands the frame's requests back to the document as it goes); the movie pair's
-    // players go with it, with their subsystem.
+    // The movie players and the overlay go first (their streaming threads draw into the
+    // sprite layers), then the system hub, with the screen parts that use everything
+    // below (it hands the frame's requests back to the document as it goes).
+    if (m_MoviePair) m_MoviePair->Destroy();
     DeleteGameSystem();
     if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();
     for (auto& list : m_SoundChannels) list.clear();
-    // The movie pair goes here, with its subsystem.
+    m_MoviePair.reset();
     m_Fonts[0].reset();
     m_Fonts[1].reset();
     m_Animes.clear();
@@ -89,7 +91,8 @@ void CPelmorDoc::Init() {
     }
     Make(m_LayerArchive, "Sprite Archive の作成に失敗しました", GetLayerArchiveName());
     CreateSprites();
-    // 11. The movie pair comes here, with the movie subsystem.
+    Make(m_MoviePair, "ムービー再生オブジェクトの作成に失敗しました");
+    m_MoviePair->Create();
     SetSystemInt(SV_STATUS, kInitialStatusWord);
     SetSystemInt(SV_PEN_OFFSET_Y, kInitialPenOffsetY);
     SetSystemInt(SV_EDGE_COLOR, 0);

@@ -3,6 +3,7 @@
 
 #include "app/exceptions.h"
 #include "app/str_util.h"
+#include "render/render_lock.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
@@ -18,12 +19,18 @@ void CPelmorDoc::DetachFromAnimes(CSprite* sprite) {
     for (auto& entry : m_Animes) entry.second->RemoveSprite(sprite);
 }
 
+// The map changes under RenderLock: a movie's streaming thread looks up sprite layer 0
+// under it for every frame. The animations let go of a sprite before that, as the
+// task-list lock comes before RenderLock.
 void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteTexture* sprite) {
-    std::unique_ptr<CSpriteTexture>& slot = m_SpriteLayers[number];
-    if (slot.get() == sprite) return;
-    const bool registered = slot != nullptr;
-    if (registered) DetachFromAnimes(slot.get());
-    slot.reset(sprite);
+    CSpriteTexture* old = FindSpriteLayer(number);
+    if (old == sprite && m_SpriteLayers.count(number)) return;
+    const bool registered = old != nullptr;
+    if (registered) DetachFromAnimes(old);
+    {
+        CCriticalSectionLock lock(&RenderLock);
+        m_SpriteLayers[number].reset(sprite);
+    }
     if (registered)
         ShowScriptError(FormatString("既に%u番のスプライトレイヤーは登録されています。", static_cast<unsigned>(number)));
 }
@@ -32,6 +39,7 @@ void CPelmorDoc::RemoveSpriteLayer(int32_t number) {
     auto it = m_SpriteLayers.find(number);
     if (it == m_SpriteLayers.end()) return;
     DetachFromAnimes(it->second.get());
+    CCriticalSectionLock lock(&RenderLock);
     m_SpriteLayers.erase(it);
 }
 

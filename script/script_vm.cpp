@@ -8,6 +8,7 @@
 #include "script/already_read_bits.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
+#include "script/func_movie.h"
 #include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
@@ -189,6 +190,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 23: {
+            CFuncMovie family;
+            family.Execute(&script);
+            return;
+        }
         case 24: {
             CFuncOneMes family;
             family.Execute(&script);
@@ -199,9 +205,9 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
-        // The other registered families (2, 3, 10-13, 19-21, 23, 25, 26, 28) and the
-        // machine's own game-function family (29) join with their command sets; until then
-        // a call of one leaves its arguments on the stack.
+        // The other registered families (2, 3, 10-13, 19-21, 25, 26, 28) and the machine's
+        // own game-function family (29) join with their command sets; until then a call of
+        // one leaves its arguments on the stack.
         case 2:
         case 3:
         case 10:
@@ -211,7 +217,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 19:
         case 20:
         case 21:
-        case 23:
         case 25:
         case 26:
         case 28:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -36,6 +37,14 @@ inline void WriteOutputFile(const std::string& path, const std::vector<uint8_t>&
     int error = 0;
     if (!plat::WriteWholeFile(path, bytes.data(), bytes.size(), &error))
         Fail(path + ": cannot write: " + plat::ErrorText(error));
+}
+
+// A number that is not negative, as an option's value; anything else fails naming it.
+inline double ParseNonNegative(const std::string& text, const std::string& option) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0)) Fail(option + " needs a number that is not negative, not \"" + text + "\"");
+    return v;
 }
 
 struct Command {

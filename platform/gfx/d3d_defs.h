@@ -7,21 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/hresult.h"
 #include "platform/window.h"
-
-using HRESULT = int32_t;
-
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 // Results.
 constexpr HRESULT D3D_OK = 0;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-// The HRESULT of ERROR_FILE_NOT_FOUND.
-constexpr HRESULT HRESULT_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
 constexpr HRESULT MakeD3DError(uint32_t code) { return static_cast<HRESULT>(0x88760000u | code); }
 constexpr HRESULT S_PRESENT_OCCLUDED = static_cast<HRESULT>(0x08760878);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DError(380);

@@ -118,13 +118,15 @@ protected:
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
                                       "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive></GameFile>\n");
+                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
+                                      "movie.arc</File></MovieArchive></GameFile>\n");
         g_App.InitPaths();
         std::vector<uint8_t> start;
         std::string error;
         ASSERT_TRUE(mestool::Assemble("end\n", start, &error)) << error;
         Pack("script.arc", {{"START.MES", start}});
         Pack("data.arc", {{"01.BIN", ColumnRule()}});
+        Pack("movie.arc", {});
         Pack("layer.arc", {{"BG.AKB", akb_test::Encode(Paint(W, H, Background))},
                            {"EDGE.AKB", akb_test::Encode(Paint(200, 100, Edge))},
                            {"GREEN.AKB", akb_test::Encode(Paint(40, 40, Green))},

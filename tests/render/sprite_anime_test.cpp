@@ -432,6 +432,9 @@ TEST_F(AnimeTest, RequestStopWaitsForTheStopPointsOrEndsAtOnceOnCtrl) {
     CSpriteAnime anime;
     anime.AddSprite(&s);
     anime.Play(0, 0, 0, 0);
+    // The request is marked before the task thread runs: otherwise a busy machine can
+    // let it pass the stop point before the test gets to ask.
+    s.RequestAnimeStop();
     StartDriver();
     anime.RequestStop(1);
     StopDriver();

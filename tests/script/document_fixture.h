@@ -22,11 +22,13 @@ protected:
         doc = nullptr;
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive></GameFile>\n");
+                                      "data.arc</File></DataArchive><MovieArchive><File>" + dir.WindowsPath() +
+                                      "movie.arc</File></MovieArchive></GameFile>\n");
         g_App.InitPaths();
         std::vector<uint8_t> archive;
         ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, archive, nullptr));
         dir.Write("data.arc", archive);
+        dir.Write("movie.arc", archive);
         std::string error;
         ASSERT_TRUE(plat::InitVideo(&error)) << error;
         CPelmorView* view = GetView();

@@ -55,10 +55,12 @@ protected:
                                                     "</InstallPath><RunExe>x</RunExe></InstallSetting>\n");
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive></GameFile>\n");
+                                      "data.arc</File></DataArchive><MovieArchive><File>" + dir.WindowsPath() +
+                                      "movie.arc</File></MovieArchive></GameFile>\n");
         std::vector<uint8_t> data;
         ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, data, nullptr));
         dir.Write("data.arc", data);
+        dir.Write("movie.arc", data);
         PackScripts({{"START.MES", "again:\njmp again\n"}});
         g_App.SetCommandLine("NO_UPDATE");
         g_App.InitPaths();

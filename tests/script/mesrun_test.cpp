@@ -14,6 +14,7 @@ protected:
         ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, archive, nullptr));
         game.Write("script.arc", archive);
         game.Write("data.arc", archive);
+        game.Write("movie.arc", archive);
     }
     // Runs the source as the loose script "test.mes" of the game folder.
     testing_support::ToolResult Run(const std::string& source) {

@@ -1,12 +1,10 @@
 // The sample game as a player starts it, headless, with its sound mixed by hand: the
 // start-up script makes the sound channels, plays the music and a chime through the
-// sound families, and ends once the music has faded out.
+// sound families, and goes on to its movie once the music has faded out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "app/exceptions.h"
@@ -21,51 +19,11 @@
 #include "render/direct3d_app.h"
 #include "script/pelmor_doc.h"
 #include "tests/script/script_fixture.h"
-#include "tests/support/temp_dir.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/sample_game_fixture.h"
 
 namespace {
 
-class SampleGameSound : public testing::Test {
-protected:
-    void SetUp() override {
-        const char* build = std::getenv("VESS_BINARY_DIR");
-        fs::path game = fs::path(build ? build : ".") / "game";
-        if (!fs::exists(game / "FileInfo.xml")) GTEST_SKIP() << "the sample game is not built";
-        // A private copy: the game's folder is never written.
-        fs::copy_file(game / "FileInfo.xml", dir.File("FileInfo.xml"));
-        for (const auto& entry : fs::directory_iterator(game))
-            if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-        fs::create_directories(dir.File("savedata"));
-        // The game names its archives from its own folder, as it runs there.
-        previousDir = fs::current_path();
-        fs::current_path(dir.Path());
-        g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
-        g_App.InitPaths();
-        plat::message_box_recorder::Take();
-        plat::audio::manual_mixing::Enable();
-        std::string error;
-        ASSERT_TRUE(plat::InitVideo(&error)) << error;
-        started = true;
-        CPelmorView* view = GetView();
-        view->Create();
-        ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
-        GetInput()->Create(view->GetHandle());
-    }
-    void TearDown() override {
-        if (!previousDir.empty()) fs::current_path(previousDir);
-        if (!started) return;
-        CPelmorApp::DeleteSingletons();
-        plat::QuitVideo();
-        plat::audio::manual_mixing::Disable();
-        plat::message_box_recorder::Take();
-    }
-
-    testing_support::TempDir dir;
-    bool started = false;
-    fs::path previousDir;
-};
+class SampleGameSound : public SampleGameFixture {};
 
 }  // namespace
 
@@ -83,7 +41,9 @@ TEST_F(SampleGameSound, StartingTheGameIsAudible) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<int16_t> period(2 * 1024);
     while (!ended && std::chrono::steady_clock::now() < deadline) {
-        for (int i = 0; i < 20 && !ended; ++i) ended = doc->Step() == 0;
+        // The sound part of the start-up ends where the movie begins; the movie's own
+        // test plays it.
+        for (int i = 0; i < 20 && !ended; ++i) ended = doc->Step() == 0 || doc->TestSystemFlag(STATUS_MOVIE_PLAYING);
         if (ended) break;
         auto& effects = doc->GetSoundChannels(CPelmorDoc::kEffectChannels);
         bool chime = !effects.empty() && effects[0]->IsPlaying();
@@ -95,7 +55,7 @@ TEST_F(SampleGameSound, StartingTheGameIsAudible) {
         int& kept = chime ? chimePeak : musicPeak;
         kept = std::max(kept, peak);
     }
-    ASSERT_TRUE(ended) << "the game ends once its music has faded out";
+    ASSERT_TRUE(ended) << "the movie starts once the music has faded out";
     EXPECT_EQ(doc->GetSoundChannels(CPelmorDoc::kMusicChannels).size(), 2u);
     EXPECT_EQ(doc->GetSoundChannels(CPelmorDoc::kEffectChannels).size(), 5u);
     EXPECT_EQ(doc->GetSoundChannels(CPelmorDoc::kHEffectChannels).size(), 1u);

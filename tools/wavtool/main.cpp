@@ -24,13 +24,7 @@ const char kUsage[] =
     "[--volume V] [--loop START:END | --loop-all]";
 
 using tool_support::Fail;
-
-double ParseNumber(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= 0)) Fail(option + " needs a number that is not negative, not \"" + text + "\"");
-    return v;
-}
+using tool_support::ParseNonNegative;
 
 uint32_t ParseFrame(const std::string& text, const std::string& option) {
     char* end = nullptr;
@@ -56,14 +50,14 @@ int Write(int argc, char** argv) {
             size_t start = 0;
             for (;;) {
                 size_t comma = list.find(',', start);
-                notes.push_back(ParseNumber(list.substr(start, comma - start), a));
+                notes.push_back(ParseNonNegative(list.substr(start, comma - start), a));
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
         } else if (a == "--note-seconds") {
-            noteSeconds = ParseNumber(value(), a);
+            noteSeconds = ParseNonNegative(value(), a);
         } else if (a == "--volume") {
-            volume = ParseNumber(value(), a);
+            volume = ParseNonNegative(value(), a);
             if (volume > 1) Fail("--volume is a fraction of full scale, 0 to 1");
         } else if (a == "--channels") {
             std::string v = value();

@@ -1,0 +1,243 @@
+#include "media/media_stream.h"
+
+#include <new>
+
+#include "app/archive_manager.h"
+#include "app/config_accessors.h"
+#include "app/exceptions.h"
+#include "app/pelmor_app.h"
+#include "app/pelmor_view.h"
+#include "app/str_util.h"
+#include "app/window.h"
+#include "media/wave_manager.h"
+#include "render/sprite_layer.h"
+#include "script/pelmor_doc.h"
+
+namespace {
+
+// Set-ups so far in the process; the first one prefers the game's decoders.
+int g_SetupCount = 0;
+
+constexpr const char kMovieBroken[] = "ムービーファイルが壊れています。\n%s";
+constexpr const char kMovieFailed[] = "ムービーを再生できませんでした。\n%s";
+
+void ShowError(const std::string& text) {
+    CPelmorDoc* doc = FindDocument();
+    g_App.MessageBox(doc ? doc->FormatError(text) : text, MB_OK);
+}
+
+HWND MainWindow() {
+    CPelmorView* view = FindView();
+    return view ? view->GetHandle() : nullptr;
+}
+
+}  // namespace
+
+CMediaStream::CMediaStream() {
+    m_Hooked = MainWindow();
+    if (CWinHookList* hooks = CWindow::HookListOf(m_Hooked)) hooks->Add(this);
+}
+
+CMediaStream::~CMediaStream() {
+    StopGraph();
+    if (CWinHookList* hooks = CWindow::HookListOf(m_Hooked)) hooks->Remove(this);
+}
+
+void CMediaStream::PreferMpegDecoders(CFilterMeritManager (&managers)[3]) {
+    static const REGPINTYPES kVideo[] = {{MEDIATYPE_Video, MEDIASUBTYPE_MPEG1Packet}};
+    static const REGPINTYPES kAudio[] = {{MEDIATYPE_Audio, MEDIASUBTYPE_MPEG1Packet}};
+    static const REGPINTYPES kStream[] = {{MEDIATYPE_Stream, MEDIASUBTYPE_MPEG1System},
+                                          {MEDIATYPE_Stream, MEDIASUBTYPE_MPEG1VideoCD}};
+    struct Set {
+        const REGPINTYPES* pairs;
+        uint32_t count;
+        CLSID preferred;
+    };
+    const Set sets[3] = {{kVideo, 1, CLSID_CMpegVideoCodec},
+                         {kAudio, 1, CLSID_CMpegAudioCodec},
+                         {kStream, 2, CLSID_MPEG1Splitter}};
+    for (int i = 0; i < 3; ++i) {
+        if (FAILED(managers[i].Enumerate(sets[i].pairs, sets[i].count))) continue;
+        if (FILTER_ENTRY* preferred = managers[i].Find(sets[i].preferred)) managers[i].Demote(preferred);
+    }
+}
+
+HRESULT CMediaStream::Setup() {
+    if (g_SetupCount++ == 0) PreferMpegDecoders(m_Preference);
+    m_Graph.reset(new (std::nothrow) plat::movie::FilterGraph);
+    if (!m_Graph) return E_OUTOFMEMORY;
+    m_File.reset(new (std::nothrow) CMediaFile);
+    if (!m_File) throw CExecException("Media File の作成に失敗しました");
+    m_Encoded = GetFileInfoInt(config_keys::kMovieArchiveEncode) == 1;
+    m_Archive.reset(new (std::nothrow) CArchiveManager(GetMovieArchiveName(), m_Encoded, true));
+    if (!m_Archive) throw CExecException("Movie Archive の作成に失敗しました");
+    // The sound cues' effect family joins here with the cue lists.
+    m_ScreenLayer.reset(new (std::nothrow) CSpriteLayer);
+    if (!m_ScreenLayer) throw CExecException("レイヤーオブジェクトの作成に失敗しました。");
+    ScreenSize size = GetOriginalSize();
+    m_ScreenLayer->Create(0, 0, size.width, size.height, 0);
+    m_Volume = GetMusicAttenuation();
+    return S_OK;
+}
+
+bool CMediaStream::OpenEntry(const std::string& name) {
+    m_EntryHandle.Close();
+    m_EntryBytes.clear();
+    if (!m_Archive) return false;
+    try {
+        m_Archive->OpenFile(name);
+        m_EntrySize = m_Archive->GetSize();
+        if (m_Encoded) {
+            // An encoded member is LZSS: it is decoded whole and played from memory.
+            m_EntryBytes.resize(m_EntrySize);
+            m_Archive->ReadAll(m_EntryBytes.data(), m_EntrySize);
+            m_Archive->CloseFile();
+            return true;
+        }
+        m_EntryPosition = m_Archive->Tell();
+        m_EntryHandle = m_Archive->DuplicateHandle();
+        if (!m_EntryHandle.IsOpen()) throw CString(FormatString("ファイルを開けませんでした。\n%s", name.c_str()));
+        return true;
+    } catch (const CString& text) {
+        ShowError(text);
+    }
+    m_EntryBytes.clear();
+    return false;
+}
+
+HRESULT CMediaStream::BuildGraph() {
+    if (!m_Graph || !m_File) return E_FAIL;
+    m_Renderer.reset(new (std::nothrow) CVideoRender(m_Target, m_FadeStep));
+    if (!m_Renderer) return E_OUTOFMEMORY;
+    HRESULT hr = m_Graph->AddRenderer(m_Renderer.get(), "CVideoRenderer");
+    m_Renderer->SetCopyMode(m_CopyMode, m_CopyKey);
+    if (SUCCEEDED(hr))
+        hr = m_Encoded ? m_File->AttachMemory(std::move(m_EntryBytes))
+                       : m_File->Attach(std::move(m_EntryHandle), m_EntryPosition, m_EntrySize);
+    if (hr == VFW_E_INVALID_FILE_FORMAT) ShowError(FormatString(kMovieBroken, m_Name.c_str()));
+    if (SUCCEEDED(hr)) {
+        m_Reader.reset(new (std::nothrow) CMediaFileReader(m_File.get()));
+        hr = m_Reader ? m_Graph->RenderSource(m_Reader->GetStream(), m_Reader->GetOutputType(), "CMediaFileReader")
+                      : E_OUTOFMEMORY;
+    }
+    if (FAILED(hr)) {
+        m_Graph->RemoveAllFilters();
+        m_Reader.reset();
+        m_Renderer.reset();
+        m_File->Detach();
+        return hr;
+    }
+    m_Built = true;
+    return S_OK;
+}
+
+void CMediaStream::ApplyRenderSwitch() {
+    if (!m_Renderer) return;
+    m_Renderer->AddFlags(GetConfigInt(config_keys::kMoviePlay) != 0 ? CVideoRender::FLAG_DRAW
+                                                                   : CVideoRender::FLAG_OFF);
+    m_Renderer->AddFlags(CVideoRender::FLAG_ARMED);
+}
+
+int CMediaStream::PlayFile(const std::string& member) {
+    Stop();
+    m_Name = member;
+    m_ListIndex = -1;
+    if (!OpenEntry(member)) return 0;
+    if (FAILED(BuildGraph())) return 0;
+    m_Graph->SetNotifyWindow(MainWindow(), WM_GRAPHNOTIFY, 0);
+    ApplyRenderSwitch();
+    m_Flags |= FLAG_PLAYING;
+    SetMovieStatus(true);
+    m_Graph->put_Volume(m_Volume);
+    m_Graph->Run();
+    WaitState(State_Running);
+    return 1;
+}
+
+void CMediaStream::SetVolume(int32_t volume) {
+    m_Volume = volume;
+    if (m_Built) m_Graph->put_Volume(volume);
+}
+
+void CMediaStream::SetMovieStatus(bool on) {
+    CPelmorDoc* doc = FindDocument();
+    if (!doc) return;
+    if (on)
+        doc->SetStatusBits(STATUS_MOVIE_PLAYING);
+    else
+        doc->ClearStatusBits(STATUS_MOVIE_PLAYING);
+}
+
+void CMediaStream::WaitState(FILTER_STATE state) {
+    if (!m_Built) return;
+    // The streaming thread always follows; the bound only keeps a fault from hanging
+    // the game.
+    for (int i = 0; i < 200; ++i) {
+        FILTER_STATE now;
+        if (FAILED(m_Graph->GetState(50, &now)) || now == state) return;
+    }
+}
+
+void CMediaStream::Stop() {
+    if (m_Renderer) m_Renderer->AddFlags(CVideoRender::FLAG_ARMED);
+    SetMovieStatus(false);
+    // The sound cues play on the first H-SE channel: it stops with the movie.
+    if (CPelmorDoc* doc = FindDocument()) {
+        auto& channels = doc->GetSoundChannels(CPelmorDoc::kHEffectChannels);
+        if (channels.size() >= 2 && channels[0]) channels[0]->Stop(true);
+    }
+    m_Name.clear();
+    m_ListIndex = -1;
+    StopGraph();
+}
+
+void CMediaStream::StopGraph() {
+    if (m_Renderer) m_Renderer->AddFlags(CVideoRender::FLAG_ARMED);
+    SetMovieStatus(false);
+    if (m_Built) {
+        m_Graph->Stop();
+        WaitState(State_Stopped);
+        ReleaseGraph();
+    }
+    m_Flags &= ~(FLAG_PLAYING | FLAG_HAND_OVER);
+    m_ListIndex = -1;
+    m_RecordIndex = 0;
+}
+
+void CMediaStream::ReleaseGraph() {
+    m_Graph->SetNotifyWindow(nullptr, 0, 0);
+    m_Graph->RemoveAllFilters();
+    m_Renderer.reset();
+    m_Reader.reset();
+    // The member's handle or bytes go with the graph.
+    m_File->Detach();
+    m_Built = false;
+}
+
+intptr_t CMediaStream::OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    (void)hwnd, (void)wParam, (void)lParam;
+    if (message == WM_GRAPHNOTIFY) OnGraphEvent();
+    return 0;
+}
+
+HRESULT CMediaStream::OnGraphEvent() {
+    if (!m_Built) return E_FAIL;
+    int32_t code = 0;
+    HRESULT hr = m_Graph->WaitForCompletion(0, &code);
+    if (hr == E_ABORT) return hr;
+    if (code == EC_COMPLETE) {
+        m_Flags |= FLAG_CUES_ARMED;
+        NextCue();
+    } else if (code == EC_ERRORABORT) {
+        // A movie that cannot be decoded ends here, once: no further cue runs, so a
+        // looping list cannot start it again.
+        StopGraph();
+        ShowError(FormatString(kMovieFailed, m_Name.c_str()));
+    }
+    return S_OK;
+}
+
+void CMediaStream::NextCue() {
+    // A whole member has no cue list: its end is the end of the play.
+    if (m_ListIndex < 0) m_Flags &= ~FLAG_PLAYING;
+}

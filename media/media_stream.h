@@ -1,0 +1,118 @@
+// CMediaStream: one movie player. Every play builds a movie graph from the movie
+// archive's member (through CMediaFile and CMediaFileReader) and the player's own video
+// renderer; every stop releases it. The graph's end arrives as window message 0x8001
+// through the main window's hook chain, in which the player is a hook that acts on the
+// message and lets the chain go on.
+//
+// What plays here is a whole member; cue lists (frame ranges, loops, sound cues, the
+// hand-over to a successor) build on the same graph.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/win_hook.h"
+#include "media/filter_merit_manager.h"
+#include "media/media_file.h"
+#include "media/media_file_reader.h"
+#include "media/video_render.h"
+#include "platform/movie/filter_graph.h"
+
+class CArchiveManager;
+class CSpriteLayer;
+class CSpriteTexture;
+
+class CMediaStream : public IWinHook {
+public:
+    enum : uint32_t {
+        FLAG_PLAYING = 0x1,
+        FLAG_HAND_OVER = 0x08000000,   // hand over to the successor at the end or loop of the list
+        FLAG_CUES_ARMED = 0x80000000,  // sound cues play
+    };
+    // The graph's notification message.
+    static constexpr uint32_t WM_GRAPHNOTIFY = 0x8001;
+
+    // Adds itself to the main window's hook chain.
+    CMediaStream();
+    // Stops, releases the graph, puts back the decoder merits it lowered, leaves the chain.
+    ~CMediaStream() override;
+    CMediaStream(const CMediaStream&) = delete;
+    CMediaStream& operator=(const CMediaStream&) = delete;
+
+    // The decoder preference (first player only), the graph, the movie archive, the
+    // screen layer and the volume. Throws CExecException with the part that failed.
+    HRESULT Setup();
+
+    // Plays a whole member of the movie archive: 1, or 0 when it cannot be opened (the
+    // archive's message was shown) or no graph can be built from it.
+    int PlayFile(const std::string& member);
+    // Stops the movie and forgets its name.
+    void Stop();
+    // Stops and releases the graph; the name stays.
+    void StopGraph();
+    // Asks the graph's state until it is `state` (or the graph fails to say).
+    void WaitState(FILTER_STATE state);
+
+    // Message 0x8001: the graph's events. Never answers, so the chain goes on.
+    intptr_t OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    // Fields that the movie family and the movie pair read and set.
+    bool IsPlaying() const { return (m_Flags & FLAG_PLAYING) != 0; }
+    uint32_t GetFlags() const { return m_Flags; }
+    // The graph's control while one is built; null otherwise.
+    plat::movie::FilterGraph* GetMediaControl() { return m_Built ? m_Graph.get() : nullptr; }
+    CVideoRender* GetRenderer() { return m_Renderer.get(); }
+    int GetFadeStep() const { return m_FadeStep; }
+    void SetFadeStep(int step) { m_FadeStep = step; }
+    CSpriteTexture* GetTarget() const { return m_Target; }
+    void SetTarget(CSpriteTexture* target) { m_Target = target; }
+    int32_t GetVolume() const { return m_Volume; }
+    // Keeps the volume and applies it to a built graph.
+    void SetVolume(int32_t volume);
+    CMediaStream* GetSuccessor() const { return m_Successor; }
+    void SetSuccessor(CMediaStream* successor) { m_Successor = successor; }
+    const std::string& GetName() const { return m_Name; }
+
+    // Lowers the competitors of the game's MPEG-1 video decoder, audio decoder and
+    // splitter, in that order, each through its manager.
+    static void PreferMpegDecoders(CFilterMeritManager (&managers)[3]);
+
+private:
+    // The member's handle, size and position, or its bytes for an encoded archive.
+    // False after showing the archive's message.
+    bool OpenEntry(const std::string& name);
+    HRESULT BuildGraph();
+    void ApplyRenderSwitch();
+    void ReleaseGraph();
+    HRESULT OnGraphEvent();
+    void NextCue();
+    void SetMovieStatus(bool on);
+
+    CFilterMeritManager m_Preference[3];
+    std::unique_ptr<plat::movie::FilterGraph> m_Graph;
+    bool m_Built = false;
+    std::unique_ptr<CVideoRender> m_Renderer;
+    std::unique_ptr<CMediaFileReader> m_Reader;
+    std::unique_ptr<CMediaFile> m_File;
+    CSpriteTexture* m_Target = nullptr;
+    std::unique_ptr<CSpriteLayer> m_ScreenLayer;
+    CMediaStream* m_Successor = nullptr;
+    std::unique_ptr<CArchiveManager> m_Archive;
+    bool m_Encoded = false;
+    std::string m_Name;
+    // The member opened last: in the archive file, or decoded into memory.
+    plat::File m_EntryHandle;
+    uint32_t m_EntrySize = 0;
+    uint32_t m_EntryPosition = 0;
+    std::vector<uint8_t> m_EntryBytes;
+    int m_CopyMode = 0;
+    uint8_t m_CopyKey[4] = {};
+    int m_FadeStep = 0;
+    int32_t m_Volume = 0;
+    int32_t m_ListIndex = -1;
+    uint32_t m_RecordIndex = 0;
+    uint32_t m_Flags = 0;
+    HWND m_Hooked = nullptr;
+};

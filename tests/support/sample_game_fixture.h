@@ -1,0 +1,60 @@
+// The sample game as a player starts it, headless: a private copy of its data (the
+// game's folder is never written) as the working folder, the program's paths, the sound
+// device mixed by hand, the main window, the renderer and the input devices. Tests skip
+// when the sample game is not built.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/input.h"
+#include "app/pelmor_app.h"
+#include "app/pelmor_view.h"
+#include "platform/audio/audio_device.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "render/direct3d_app.h"
+#include "tests/support/temp_dir.h"
+
+class SampleGameFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        const char* build = std::getenv("VESS_BINARY_DIR");
+        fs::path game = fs::path(build ? build : ".") / "game";
+        if (!fs::exists(game / "FileInfo.xml")) GTEST_SKIP() << "the sample game is not built";
+        fs::copy_file(game / "FileInfo.xml", dir.File("FileInfo.xml"));
+        for (const auto& entry : fs::directory_iterator(game))
+            if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+        fs::create_directories(dir.File("savedata"));
+        // The game names its archives from its own folder, as it runs there.
+        previousDir = fs::current_path();
+        fs::current_path(dir.Path());
+        g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
+        g_App.InitPaths();
+        plat::message_box_recorder::Take();
+        plat::audio::manual_mixing::Enable();
+        std::string error;
+        ASSERT_TRUE(plat::InitVideo(&error)) << error;
+        started = true;
+        CPelmorView* view = GetView();
+        view->Create();
+        ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
+        GetInput()->Create(view->GetHandle());
+    }
+    void TearDown() override {
+        if (!previousDir.empty()) std::filesystem::current_path(previousDir);
+        if (!started) return;
+        CPelmorApp::DeleteSingletons();
+        plat::QuitVideo();
+        plat::audio::manual_mixing::Disable();
+        plat::message_box_recorder::Take();
+    }
+
+    testing_support::TempDir dir;
+    bool started = false;
+    std::filesystem::path previousDir;
+};

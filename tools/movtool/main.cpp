@@ -1,0 +1,85 @@
+// movtool: writes movies for the game's movie archive.
+//
+//   movtool write OUT.mpg [--frames N] [--size WxH] [--fps F] [--tone HZ] [--volume V]
+//                         [--vsd1 L]
+//
+// write makes an MPEG-1 system stream of N flat-coloured frames (30 by default), W x H
+// pixels (640x480), at F frames per second (30), whose colours code the frame indexes.
+// --tone adds a sine tone of HZ hertz at V of full scale (0.5) as MPEG-1 layer II sound
+// for the movie's length; --vsd1 puts the stream behind a "VSD1" header with L header
+// bytes. Names on the command line are UTF-8. Bad input ends with status 1 and one line
+// on standard error.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "tools/movtool/movie_writer.h"
+#include "tools/tool_main.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: movtool write OUT.mpg [--frames N] [--size WxH] [--fps F] [--tone HZ] [--volume V] [--vsd1 L]";
+
+using tool_support::Fail;
+using tool_support::ParseNonNegative;
+
+long ParseWhole(const std::string& text, const std::string& option, long most) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || text[0] == '-' || v > most)
+        Fail(option + " needs a whole number up to " + std::to_string(most) + ", not \"" + text + "\"");
+    return v;
+}
+
+int Write(int argc, char** argv) {
+    std::string out;
+    movtool::MovieSpec spec;
+    bool vsd1 = false;
+    uint32_t headerLength = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Fail(a + " needs a value (" + kUsage + ")");
+            return argv[++i];
+        };
+        if (a == "--frames") {
+            spec.frames = static_cast<int>(ParseWhole(value(), a, 100000));
+        } else if (a == "--size") {
+            std::string v = value();
+            size_t x = v.find('x');
+            if (x == std::string::npos) Fail("--size is WxH");
+            spec.width = static_cast<int>(ParseWhole(v.substr(0, x), a, 4095));
+            spec.height = static_cast<int>(ParseWhole(v.substr(x + 1), a, 4095));
+        } else if (a == "--fps") {
+            spec.fps = static_cast<int>(ParseWhole(value(), a, 60));
+        } else if (a == "--tone") {
+            spec.toneHz = ParseNonNegative(value(), a);
+        } else if (a == "--volume") {
+            spec.toneVolume = ParseNonNegative(value(), a);
+            if (spec.toneVolume > 1) Fail("--volume is a fraction of full scale, 0 to 1");
+        } else if (a == "--vsd1") {
+            vsd1 = true;
+            headerLength = static_cast<uint32_t>(ParseWhole(value(), a, 1 << 20));
+        } else if (a.size() > 1 && a[0] == '-') {
+            Fail("unknown option " + a + " (" + kUsage + ")");
+        } else if (out.empty()) {
+            out = a;
+        } else {
+            Fail("one output file only (" + std::string(kUsage) + ")");
+        }
+    }
+    if (out.empty()) Fail(std::string("write needs an output file (") + kUsage + ")");
+    std::vector<uint8_t> movie;
+    std::string error;
+    if (!movtool::BuildMovie(spec, movie, &error)) Fail(error);
+    if (vsd1) movie = movtool::WrapVsd1(movie, headerLength);
+    int code = 0;
+    if (!plat::WriteWholeFile(out, movie.data(), movie.size(), &code)) Fail(out + ": cannot write: " + plat::ErrorText(code));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return tool_support::RunCommand("movtool", kUsage, argc, argv, {{"write", Write}}); }
