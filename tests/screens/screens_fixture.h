@@ -99,10 +99,12 @@ protected:
     // start-up script, which runs for ever), its window active.
     void StartWith(const std::vector<arctool::Member>& data, const std::vector<arctool::Member>& layers,
                    std::map<std::string, std::string> scripts = {}) {
-        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
-                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive></GameFile>\n");
+        // The game's data-version file as the base fixture wrote it, with a layer archive.
+        std::string info = dir.Read("FileInfo.xml");
+        if (info.find("<LayerArchive>") == std::string::npos)
+            info.insert(info.find("</GameFile>"),
+                        "<LayerArchive><File>" + dir.WindowsPath() + "layer.arc</File></LayerArchive>");
+        dir.Write("FileInfo.xml", info);
         g_App.InitPaths();
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(arctool::BuildArchive(data, arctool::Packing::Lzss, bytes, nullptr));
