@@ -11,6 +11,7 @@
 #include "app/exceptions.h"
 #include "app/game_system_getter.h"
 #include "app/upper_layers.h"
+#include "platform/dialog.h"
 #include "platform/menu.h"
 #include "render/sprite_layer.h"
 #include "screens/dialog.h"
@@ -331,4 +332,23 @@ TEST_F(GameSystemTest, TheOpenScreenCountAllowsTheConfigurationOnlyAtZero) {
     Send(WM_NULL);
     EXPECT_TRUE(Status(STATUS_CONFIG));
     EXPECT_EQ(plat::GetMenuState(GetView()->GetMenu(), 40009), 0u);
+}
+
+TEST_F(GameSystemTest, TheWindowSettingsDialogRunsUnderItsLock) {
+    Start();
+    std::string during;
+    plat::dialog_test::SetIdleHook([&](HWND dialog) {
+        if (plat::GetDialogTemplateId(dialog) != 111) return;
+        Send(WM_NULL);
+        during = State() + (plat::GetMenuState(GetView()->GetMenu(), 40006) == MF_GRAYED ? " greyed" : "");
+        GetInput()->GetMouse()->SetWheel(4);
+        plat::ClickDlgItem(dialog, IDCANCEL);
+    });
+    doc->AppEventOp(1, CAppEvent::kWindowMode);
+    doc->AppEventOp(3, 0);
+    plat::dialog_test::SetIdleHook(nullptr);
+    EXPECT_EQ(during, "lock 8 count 0 title config greyed");
+    EXPECT_EQ(State(), "lock 0 count 0 title config");
+    EXPECT_EQ(Wheel(), 0);
+    EXPECT_EQ(doc->GetAppEvent()->Get(), 0u);
 }
