@@ -14,3 +14,5 @@ std::string GetSaveDataFileName(unsigned n) {
 std::string GetThumbnailFileName(unsigned n) { return FormatString("%sthm%03u", g_App.GetSaveDirectory().c_str(), n); }
 
 std::string GetChoiceFileName(unsigned n) { return FormatString("%ssel%03u", g_App.GetSaveDirectory().c_str(), n); }
+
+std::string GetSaveJournalFileName() { return FormatString("%ssave.jnl", g_App.GetSaveDirectory().c_str()); }

@@ -9,3 +9,5 @@ std::string GetOneMesFileName();
 std::string GetSaveDataFileName(unsigned n);
 std::string GetThumbnailFileName(unsigned n);
 std::string GetChoiceFileName(unsigned n);
+// The journal of a save that spans several files, present only while one lands.
+std::string GetSaveJournalFileName();

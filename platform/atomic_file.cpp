@@ -199,6 +199,8 @@ void AtomicFile::Abort() {
     }
 }
 
+void RemoveStaleTemporaryFiles(const std::string& folder) { RemoveStaleTemporaries(folder); }
+
 bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error) {
     AtomicFile f;
     if (!f.Open(nativePath) || !f.Write(data, n) || !f.Commit()) {

@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
+#include <optional>
 
 namespace plat {
 namespace {
 std::atomic<bool> g_testClock{false};
 std::atomic<uint32_t> g_testNow{0};
+std::mutex g_localTimeLock;
+std::optional<LocalTime> g_testLocalTime;
 }  // namespace
 
 uint32_t TickCount() {
@@ -24,6 +28,25 @@ uint32_t MinimumTimerPeriod() {
     return ms < 1 ? 1 : static_cast<uint32_t>(ms);
 }
 
+LocalTime GetLocalTime() {
+    {
+        std::lock_guard<std::mutex> lock(g_localTimeLock);
+        if (g_testLocalTime) return *g_testLocalTime;
+    }
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    LocalTime t;
+    t.year = static_cast<uint16_t>(local.tm_year + 1900);
+    t.month = static_cast<uint16_t>(local.tm_mon + 1);
+    t.day = static_cast<uint16_t>(local.tm_mday);
+    t.hour = static_cast<uint16_t>(local.tm_hour);
+    t.minute = static_cast<uint16_t>(local.tm_min);
+    // A leap second is shown as the last second of its minute.
+    t.second = static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+    return t;
+}
+
 namespace test_clock {
 void Enable(uint32_t startMs) {
     g_testNow.store(startMs);
@@ -33,6 +56,14 @@ void Disable() { g_testClock.store(false, std::memory_order_release); }
 void Advance(uint32_t ms) { g_testNow.fetch_add(ms); }
 void Set(uint32_t ms) { g_testNow.store(ms); }
 bool Enabled() { return g_testClock.load(); }
+void SetLocalTime(const LocalTime& time) {
+    std::lock_guard<std::mutex> lock(g_localTimeLock);
+    g_testLocalTime = time;
+}
+void ClearLocalTime() {
+    std::lock_guard<std::mutex> lock(g_localTimeLock);
+    g_testLocalTime.reset();
+}
 }  // namespace test_clock
 
 }  // namespace plat

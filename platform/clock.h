@@ -12,6 +12,18 @@ uint32_t TickCount();
 // The smallest timer period the system offers, in milliseconds (1 on Linux).
 uint32_t MinimumTimerPeriod();
 
+// The wall-clock date and time in the local time zone, as the save records keep it.
+struct LocalTime {
+    uint16_t year = 0;
+    uint16_t month = 0;   // 1-12
+    uint16_t day = 0;     // 1-31
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
+};
+// Tests may fix it (test_clock::SetLocalTime).
+LocalTime GetLocalTime();
+
 namespace test_clock {
 // From now on TickCount answers the given value until advanced or disabled.
 void Enable(uint32_t startMs);
@@ -19,6 +31,9 @@ void Disable();
 void Advance(uint32_t ms);
 void Set(uint32_t ms);
 bool Enabled();
+// From now on GetLocalTime answers this time, until ClearLocalTime.
+void SetLocalTime(const LocalTime& time);
+void ClearLocalTime();
 }  // namespace test_clock
 
 }  // namespace plat

@@ -118,4 +118,22 @@ bool FileExists(const std::string& nativePath);
 bool DirectoryExists(const std::string& nativePath);
 bool MakeDirectory(const std::string& nativePath);
 
+// Operations on the names of files in one folder, for changes that span several files
+// and must land together (the save journal). Each answers false with errno in *error.
+// Renames over an existing file in one step.
+bool RenameFile(const std::string& from, const std::string& to, int* error);
+// A second name for the file's contents: a hard link where the file system has them,
+// else a whole copy written atomically. The contents are never changed in place later
+// (every write replaces the file), so sharing them is safe. `to` must not exist.
+bool LinkOrCopyFile(const std::string& from, const std::string& to, int* error);
+// A file that is not there counts as removed.
+bool RemoveFile(const std::string& path, int* error);
+// Makes the folder's entries (new names, renames, removals) durable.
+bool SyncFolder(const std::string& folder, int* error);
+// The names in the folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
+// Removes the temporary files of atomic writes in the folder that no writer holds (their
+// writer was killed); every atomic write in a folder does so too.
+void RemoveStaleTemporaryFiles(const std::string& folder);
+
 }  // namespace plat

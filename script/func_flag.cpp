@@ -68,9 +68,13 @@ bool CFuncFlag::MergeGlobalFlags(unsigned n, const FLAG_SET* source) {
     FLAG_SET file;
     // With no file to merge into there is nothing to keep the flags in; none is made.
     if (!from || ReadInto(n, file, false) != FileRead::kRead) return false;
-    const size_t end = std::min(from->byteFlags.size(), file.byteFlags.size());
-    for (size_t i = kFirstGlobalByteFlag; i < end; ++i) file.byteFlags[i] = std::max(file.byteFlags[i], from->byteFlags[i]);
+    MergeGlobalByteFlags(file, *from);
     return SaveFlagFile(n, &file);
+}
+
+void MergeGlobalByteFlags(FLAG_SET& file, const FLAG_SET& source) {
+    const size_t end = std::min(source.byteFlags.size(), file.byteFlags.size());
+    for (size_t i = kFirstGlobalByteFlag; i < end; ++i) file.byteFlags[i] = std::max(file.byteFlags[i], source.byteFlags[i]);
 }
 
 void IFuncFlag::SetSizes(int32_t bytes, int32_t words, int32_t temps, int32_t values) {

@@ -76,3 +76,7 @@ public:
 
 // The first byte flag that every play shares through the system file.
 constexpr size_t kFirstGlobalByteFlag = 1000;
+
+// Keeps in `file` the larger of each global byte flag of the two sets, as far as both
+// have byte flags.
+void MergeGlobalByteFlags(FLAG_SET& file, const FLAG_SET& source);

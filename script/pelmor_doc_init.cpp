@@ -22,6 +22,7 @@
 #include "script/choice_history.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
+#include "script/save_journal.h"
 #include "script/script.h"
 #include "script/script_vm.h"
 
@@ -77,6 +78,8 @@ CPelmorDoc::~CPelmorDoc() {
 void CPelmorDoc::Init() {
     CDirectSound::Initialize(kGameSoundFormat);
     m_SoundStarted = true;
+    // A save that a crash interrupted is finished before anything reads the save folder.
+    RecoverSaveJournal();
     CreateFlagStore();
     CreateSaveStores();
     CreateChoiceHistory();

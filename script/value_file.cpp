@@ -172,10 +172,11 @@ bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         // Closing puts the new file in place; after a failed write it keeps the old one.
         done = file.Close() && done;
     }
-    if (!done) {
-        int error = file.GetLastError() ? file.GetLastError() : EIO;
-        ShowSaveFileMessage(FormatString("%s が作成出来ません。\n%s", name.c_str(),
-                                         plat::Utf8ToSjis(plat::ErrorText(error)).c_str()));
-    }
+    if (!done) ShowSaveFileWriteError(name, file.GetLastError() ? file.GetLastError() : EIO);
     return done;
+}
+
+void ShowSaveFileWriteError(const std::string& name, int error) {
+    ShowSaveFileMessage(
+        FormatString("%s が作成出来ません。\n%s", name.c_str(), plat::Utf8ToSjis(plat::ErrorText(error)).c_str()));
 }

@@ -81,3 +81,6 @@ bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
 // Shows a message in the script-error format when there is a document, else as it is.
 void ShowSaveFileMessage(const std::string& message);
+// Shows "%s が作成出来ません。\n%s": the file could not be written, and the system's
+// reason for the errno value.
+void ShowSaveFileWriteError(const std::string& name, int error);

@@ -1,0 +1,92 @@
+#include "screens/load_dialog.h"
+
+#include "app/config_accessors.h"
+#include "app/config_keys.h"
+#include "app/save_file_names.h"
+#include "app/str_util.h"
+#include "screens/confirm_dialog.h"
+#include "screens/save_slot_table.h"
+#include "script/choice_history.h"
+#include "script/flag_set.h"
+#include "script/func_flag.h"
+#include "script/keyed_value_store.h"
+#include "script/pelmor_doc.h"
+#include "script/save_journal.h"
+#include "script/value_file.h"
+
+using namespace save_slots;
+
+namespace {
+
+// Reads a whole save file into an object of its own; a file that is not there is shown
+// by name as well, since a save without it cannot be loaded.
+template <typename T>
+bool ReadWhole(const std::string& name, T& into) {
+    switch (LoadSaveFile(name, [&into](CValueReader& reader) { return into.Read(reader); })) {
+        case SaveFileRead::kRead:
+            return true;
+        case SaveFileRead::kMissing:
+            ShowSaveFileMessage(FormatString("%s が存在しません", name.c_str()));
+            return false;
+        case SaveFileRead::kFailed:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CLoadDialog::LoadSaveNumber(unsigned n) {
+    if (!CheckedFlagStore()) return false;
+    RecoverSaveJournal();
+    CChoiceHistory history;
+    CKeyedValueStore store;
+    FLAG_SET flags;
+    if (!ReadWhole(GetChoiceFileName(n), history) || !ReadWhole(GetSaveDataFileName(n), store) ||
+        !ReadWhole(GetFlagFileName(n), flags))
+        return false;
+
+    CFuncFlag flagFamily;
+    flagFamily.MergeGlobalFlags(0, nullptr);
+    CPelmorDoc& doc = *m_Document;
+    if (CChoiceHistory* current = doc.GetChoiceHistory()) *current = std::move(history);
+    if (CKeyedValueStore* current = doc.GetCurrentStore()) {
+        current->Assign(store);
+        if (CKeyedValueStore* savePoint = doc.GetSavePointStore()) savePoint->Assign(store);
+    }
+    flagFamily.AssignFlagStore(flags);
+    flagFamily.LoadValueRange(0, static_cast<int32_t>(kQuickSaveExistsFlag), 1);
+    SetConfigInt(config_keys::kOneMes.path, 0);
+    throw CPelmorDoc::DOCUMENT_RESTORE;
+}
+
+bool CLoadDialog::LoadSlot(unsigned slot) {
+    if (slot >= kSceneSkipSlot || !ReadSlotTable() || !GetSlotTable(*m_Document->GetFlagStore()).IsUsed(slot))
+        return false;
+    if (!ConfirmedToGoAhead(save_load_confirm::kLoad, save_load_confirm::kZOrder)) return false;
+    return LoadSaveNumber(FileNumber(slot));
+}
+
+bool CLoadDialog::LoadPanel(unsigned slot) {
+    if ((slot != kFirstQuickSlot && slot != kFirstAutoSlot) || !ReadSlotTable() ||
+        !GetSlotTable(*m_Document->GetFlagStore()).IsUsed(slot))
+        return false;
+    return LoadSaveNumber(FileNumber(slot));
+}
+
+bool CLoadDialog::QuickLoad() {
+    // The base's wait for the decide keys, not the page's decide handler.
+    ISelect::Decide();
+    return LoadSaveNumber(FileNumber(kFirstQuickSlot));
+}
+
+bool CLoadDialog::Continue() {
+    if (!ReadSlotTable()) return false;
+    const unsigned slot = GetSlotTable(*m_Document->GetFlagStore()).GetContinueSlot();
+    if (slot >= kSavedSlotEnd) {
+        ShowSaveFileMessage(FormatString("続きのセーブスロット %u はありません", slot));
+        return false;
+    }
+    ISelect::Decide();
+    return LoadSaveNumber(FileNumber(slot));
+}
