@@ -56,6 +56,8 @@ void ComposeControl(ILayer* layer, ILayer* sheet, const Control& control, int st
 
 }  // namespace
 
+CDialog::CDialog() = default;
+
 CDialog::~CDialog() {
     m_Layer.reset();
     m_Sheet.reset();

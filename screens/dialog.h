@@ -35,7 +35,7 @@ public:
     // Answers: the run's result value.
     enum : int { ANSWER_YES = 0, ANSWER_NO = 1, ANSWER_CANCEL = -1 };
 
-    CDialog() = default;
+    CDialog();
     ~CDialog() override;
 
     // 0 when the kind is switched off (nothing is made); 1 when the dialog is ready to

@@ -5,6 +5,7 @@
 
 #include "app/config_accessors.h"
 #include "render/sprite_layer.h"
+#include "screens/confirm_dialog.h"
 #include "screens/dialog.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -219,4 +220,27 @@ TEST_F(DialogTest, ArrowKeysMoveThePointerBetweenTheControls) {
                     [&] { hovered.push_back(dialog.GetHovered()), Press(VK_RETURN); }};
     EXPECT_EQ(dialog.Run().value, CDialog::ANSWER_YES);
     EXPECT_EQ(hovered, (std::vector<int>{D::AREA_YES, D::AREA_CHECK, D::AREA_CHECK, D::AREA_NO, D::AREA_YES}));
+}
+
+// The save model's questions are this dialog: a switched-off kind goes ahead, an answer
+// other than yes does not, nor does a dialog that cannot be made.
+TEST_F(DialogTest, TheSaveModelsQuestionsAreThisDialog) {
+    Start();
+    SetDialogEnabled(0, DIALOG_DELETE);
+    EXPECT_TRUE(ConfirmedToGoAhead(save_load_confirm::kDelete, save_load_confirm::kZOrder));
+    const std::vector<std::function<void()>> escape{[this] { Send(WM_KEYDOWN, VK_ESCAPE); },
+                                                    [this] { Send(WM_KEYUP, VK_ESCAPE); }};
+    const std::vector<std::function<void()>> yes{[this] { PointAt(541, 320); }, [this] { Send(WM_LBUTTONDOWN); },
+                                                 [this] { Send(WM_LBUTTONUP); }};
+    {
+        PumpScript answer(hwnd, escape);
+        EXPECT_FALSE(ConfirmedToGoAhead(save_load_confirm::kLoad, save_load_confirm::kZOrder));
+        EXPECT_EQ(answer.StepsRun(), 2u);
+    }
+    {
+        PumpScript answer(hwnd, yes);
+        int value = -5;
+        EXPECT_EQ(RunConfirmDialog(save_load_confirm::kDeleteAll, save_load_confirm::kZOrder, &value), 1);
+        EXPECT_EQ(value, CDialog::ANSWER_YES);
+    }
 }
