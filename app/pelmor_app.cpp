@@ -145,10 +145,12 @@ int CPelmorApp::InitSteps() {
     // Text entry stays off until a field asks for it.
     plat::ImeEnable(false);
 
-    m_StopEvent.Create(true, false);
-    m_TaskFailed = false;
-    m_TaskFailureShown = false;
-    m_TaskThreadRunning = m_TaskThread.Start([this] { return TaskThread(); });
+    if (m_TaskThreadEnabled) {
+        m_StopEvent.Create(true, false);
+        m_TaskFailed = false;
+        m_TaskFailureShown = false;
+        m_TaskThreadRunning = m_TaskThread.Start([this] { return TaskThread(); });
+    }
     return 1;
 }
 
@@ -171,6 +173,13 @@ unsigned CPelmorApp::TaskThread() try {
     m_TaskFailed = true;
     plat::PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the main thread
     return 1;
+}
+
+void CPelmorApp::StopTaskThread() {
+    if (!m_TaskThreadRunning) return;
+    m_StopEvent.Handle()->Set();
+    m_TaskThread.Join();
+    m_TaskThreadRunning = false;
 }
 
 int CPelmorApp::Run() try {
@@ -203,11 +212,7 @@ void CPelmorApp::DeleteSingletons() {
 
 int CPelmorApp::ExitInstance() {
     if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
-    if (m_TaskThreadRunning) {
-        m_StopEvent.Handle()->Set();
-        m_TaskThread.Join();
-        m_TaskThreadRunning = false;
-    }
+    StopTaskThread();
     DeleteSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;

@@ -31,6 +31,9 @@ public:
     // Tests that run no start-up give a list of their own (not owned; null to take it
     // back before it goes).
     void SetTaskList(CAppTask* list) { m_TaskList = list; }
+    // Tests that drive the clock by hand run the task list themselves, in step with the
+    // clock; with this off, start-up starts no task thread.
+    void SetTaskThreadEnabled(bool enabled) { m_TaskThreadEnabled = enabled; }
 
     // Deletes the singletons that exist, in the order exit deletes them: the document,
     // the main window, the input devices and the Direct3D application.
@@ -38,6 +41,10 @@ public:
 
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
+    // Stops and joins the task thread (nothing when it does not run). The main window's
+    // destruction calls it too: the task thread draws and presents into the window, and
+    // the game's animations may still run when the player closes it.
+    void StopTaskThread();
 
     // For an end that cannot go through ExitInstance (the display went away under a
     // thread other than the main one): stops the task passes without waiting for them
@@ -68,6 +75,7 @@ private:
     CEvent m_StopEvent;
     plat::Thread m_TaskThread;
     bool m_TaskThreadRunning = false;
+    bool m_TaskThreadEnabled = true;
     // What ended the task thread's passes, for the main thread to show.
     std::mutex m_TaskFailureLock;
     std::string m_TaskFailure;

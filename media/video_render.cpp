@@ -13,11 +13,12 @@
 
 namespace {
 
-// The document's sprite layer 0, where movies play unless told otherwise. Called under
-// RenderLock, under which the document changes its sprite layers.
+// The document's sprite layer 0, where movies play unless told otherwise; only a texture
+// sprite takes the frames. Called under RenderLock, under which the document changes its
+// sprite layers.
 CSpriteTexture* ScreenLayer() {
     CPelmorDoc* doc = FindDocument();
-    return doc ? doc->FindSpriteLayer(0) : nullptr;
+    return doc ? dynamic_cast<CSpriteTexture*>(doc->FindSpriteLayer(0)) : nullptr;
 }
 
 // The picture size a layer stands for (a texture may be larger than asked for).

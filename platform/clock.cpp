@@ -11,6 +11,7 @@ std::atomic<bool> g_testClock{false};
 std::atomic<uint32_t> g_testNow{0};
 std::mutex g_localTimeLock;
 std::optional<LocalTime> g_testLocalTime;
+std::atomic<test_clock::SleepHook> g_sleepHook{nullptr};
 }  // namespace
 
 uint32_t TickCount() {
@@ -64,6 +65,8 @@ void ClearLocalTime() {
     std::lock_guard<std::mutex> lock(g_localTimeLock);
     g_testLocalTime.reset();
 }
+void SetSleepHook(SleepHook hook) { g_sleepHook.store(hook); }
+SleepHook GetSleepHook() { return g_sleepHook.load(); }
 }  // namespace test_clock
 
 }  // namespace plat

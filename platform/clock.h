@@ -34,6 +34,12 @@ bool Enabled();
 // From now on GetLocalTime answers this time, until ClearLocalTime.
 void SetLocalTime(const LocalTime& time);
 void ClearLocalTime();
+// While a hook is set, Sleep on the main thread calls it in place of sleeping (other
+// threads sleep as usual), so that a test driving the clock can let time pass in step
+// with the program's own waits. Null takes it away.
+using SleepHook = void (*)(uint32_t ms);
+void SetSleepHook(SleepHook hook);
+SleepHook GetSleepHook();
 }  // namespace test_clock
 
 }  // namespace plat

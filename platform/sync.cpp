@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 
+#include "platform/clock.h"
+
 namespace plat {
 namespace {
 
@@ -114,6 +116,10 @@ thread_local std::chrono::steady_clock::time_point t_gaveWay;
 // way at most once a millisecond: a loop that sleeps that often (the idle main loop)
 // never needs to, and a busy one still does every millisecond.
 void Sleep(uint32_t ms) {
+    if (test_clock::SleepHook hook = test_clock::GetSleepHook(); hook && IsMainThread()) {
+        hook(ms);
+        return;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (ms == 0) {
         if (now - t_gaveWay < std::chrono::milliseconds(1)) return;

@@ -94,6 +94,9 @@ void QuitVideo() {
     // would only meet the loss again.
     if (DisplayLost()) return;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The thread's own data of SDL goes too: video run on a thread that then ends (as
+    // the tests' game harness runs it) would leave it behind.
+    SDL_TLSCleanup();
 }
 
 Window* Window::CreateMain(const std::string& sjisTitle, int clientWidth, int clientHeight, WindowProcedure procedure,

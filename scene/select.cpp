@@ -11,32 +11,13 @@
 #include "app/pelmor_view.h"
 #include "app/render_control.h"
 #include "platform/sync.h"
+#include "scene/select_keys.h"
 #include "script/pelmor_doc.h"
 
 namespace {
 
 // Status-word bit: a movie plays, and the loop must not sleep between passes.
 constexpr uint32_t kMoviePlaying = 0x2000;
-
-// Keys of the loop by DirectInput scan code.
-enum : int {
-    KEY_ESCAPE = 1,
-    KEY_BACKSPACE = 14,
-    KEY_TAB = 15,
-    KEY_RETURN = 28,
-    KEY_SPACE = 57,
-    KEY_NUMPAD0 = 82,
-    KEY_NUMPAD_ENTER = 156,
-    KEY_HOME = 199,
-    KEY_UP = 200,
-    KEY_PAGE_UP = 201,
-    KEY_LEFT = 203,
-    KEY_RIGHT = 205,
-    KEY_END = 207,
-    KEY_DOWN = 208,
-    KEY_PAGE_DOWN = 209,
-    KEY_DELETE = 211,
-};
 
 }  // namespace
 
@@ -73,58 +54,66 @@ void ISelect::Loop() {
             if (IsInputOn(CInput::kCtrl)) OnCtrlKey();
             if (IsInputOn(CInput::kShift)) OnShiftKey();
             if (!m_Running) break;
-            CApiMouse* mouse = m_Input->GetMouse();
-            // One input per pass, the first that is on.
-            if (IsInputOn(KEY_RETURN) || IsInputOn(KEY_NUMPAD_ENTER))
-                OnEnterKey();
-            else if (IsInputOn(KEY_ESCAPE))
-                OnEscapeKey();
-            else if (IsInputOn(KEY_NUMPAD0))
-                OnEscapeKey();
-            else if (IsInputOn(KEY_DELETE))
-                OnDeleteKey();
-            else if (IsInputOn(KEY_BACKSPACE))
-                OnBackspaceKey();
-            else if (IsInputOn(KEY_SPACE))
-                OnSpaceKey();
-            else if (IsInputOn(KEY_TAB))
-                OnTabKey();
-            else if (IsInputOn(KEY_HOME))
-                OnHomeKey();
-            else if (IsInputOn(KEY_END))
-                OnEndKey();
-            else if (IsInputOn(KEY_PAGE_UP))
-                OnPageUpKey();
-            else if (IsInputOn(KEY_PAGE_DOWN))
-                OnPageDownKey();
-            else if (IsInputOn(KEY_UP))
-                OnUpKey();
-            else if (IsInputOn(KEY_DOWN))
-                OnDownKey();
-            else if (IsInputOn(KEY_LEFT))
-                OnLeftKey();
-            else if (IsInputOn(KEY_RIGHT))
-                OnRightKey();
-            else if (IsInputOn(CInput::kLeftButton))
-                OnLeftClick();
-            else if (IsInputOn(CInput::kRightButton))
-                OnRightClick();
-            else if (IsInputOn(CInput::kMiddleButton))
-                OnMiddleClick();
-            else if (mouse && mouse->GetWheel() != 0)
-                OnWheel(mouse->GetWheel());
-            else if (IsInputOn(CInput::kDragging))
-                OnDrag();
-            else if (!TestStateFlag(kMoviePlaying))
-                plat::Sleep(1);
-            if (m_ClickLatchMode && m_ClickLatchPasses != 0) {
-                if (--m_ClickLatchPasses == 0) m_ClickLatchMode = 0;
-            }
+            DispatchInput();
+            CountClickLatch();
             if (!Pump()) break;
         }
     }
     if (GetConfigInt(config_keys::kSceneSkip) != 1) plat::Sleep(1);
     if (CApiMouse* mouse = m_Input->GetMouse()) mouse->ClearClicks();
+}
+
+void ISelect::DispatchInput() {
+    CApiMouse* mouse = m_Input->GetMouse();
+    // One input per pass, the first that is on.
+    if (IsInputOn(KEY_RETURN) || IsInputOn(KEY_NUMPAD_ENTER))
+        OnEnterKey();
+    else if (IsInputOn(KEY_ESCAPE))
+        OnEscapeKey();
+    else if (IsInputOn(KEY_NUMPAD0))
+        OnEscapeKey();
+    else if (IsInputOn(KEY_DELETE))
+        OnDeleteKey();
+    else if (IsInputOn(KEY_BACKSPACE))
+        OnBackspaceKey();
+    else if (IsInputOn(KEY_SPACE))
+        OnSpaceKey();
+    else if (IsInputOn(KEY_TAB))
+        OnTabKey();
+    else if (IsInputOn(KEY_HOME))
+        OnHomeKey();
+    else if (IsInputOn(KEY_END))
+        OnEndKey();
+    else if (IsInputOn(KEY_PAGE_UP))
+        OnPageUpKey();
+    else if (IsInputOn(KEY_PAGE_DOWN))
+        OnPageDownKey();
+    else if (IsInputOn(KEY_UP))
+        OnUpKey();
+    else if (IsInputOn(KEY_DOWN))
+        OnDownKey();
+    else if (IsInputOn(KEY_LEFT))
+        OnLeftKey();
+    else if (IsInputOn(KEY_RIGHT))
+        OnRightKey();
+    else if (IsInputOn(CInput::kLeftButton))
+        OnLeftClick();
+    else if (IsInputOn(CInput::kRightButton))
+        OnRightClick();
+    else if (IsInputOn(CInput::kMiddleButton))
+        OnMiddleClick();
+    else if (mouse && mouse->GetWheel() != 0)
+        OnWheel(mouse->GetWheel());
+    else if (IsInputOn(CInput::kDragging))
+        OnDrag();
+    else if (!TestStateFlag(kMoviePlaying))
+        plat::Sleep(1);
+}
+
+void ISelect::CountClickLatch() {
+    if (m_ClickLatchMode && m_ClickLatchPasses != 0) {
+        if (--m_ClickLatchPasses == 0) m_ClickLatchMode = 0;
+    }
 }
 
 void ISelect::Decide() {

@@ -146,7 +146,7 @@ public:
         return LoadSprite(name, sprite, kind, priority, rect, x, y);
     }
     // The document's numbered sprite layer, or null.
-    virtual CSpriteTexture* FindSpriteLayer(int number);
+    virtual CSpriteLayer* FindSpriteLayer(int number);
     // RenderLock around drawing outside the task thread, once the renderer is there.
     virtual void LockRender();
     virtual void UnlockRender();
@@ -158,6 +158,12 @@ public:
     CAreaMap& GetAreaMap() { return m_AreaMap; }
 
 protected:
+    // One pass of the loop after Ctrl and Shift: the first input that is on goes to its
+    // handler; with none, the pass sleeps a millisecond (not while a movie plays).
+    virtual void DispatchInput();
+    // The first pass's click-latch mode runs out.
+    virtual void CountClickLatch();
+
     int32_t m_Running = 1;
     SELECT_RESULT m_Result;
     uint32_t m_RepeatDelay = 300;

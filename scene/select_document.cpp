@@ -43,7 +43,7 @@ CSpriteLayer* ISelect::LoadSprite(const std::string& name, CSpriteLayer* sprite,
     return loader->LoadSprite(name, sprite, kind, priority, rect, x, y, 0);
 }
 
-CSpriteTexture* ISelect::FindSpriteLayer(int number) {
+CSpriteLayer* ISelect::FindSpriteLayer(int number) {
     return m_Document ? m_Document->FindSpriteLayer(number) : nullptr;
 }
 

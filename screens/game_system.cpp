@@ -21,12 +21,14 @@
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
+#include "scene/mes_wnd.h"
 #include "scene/select.h"
 #include "screens/dialog.h"
 #include "screens/system_page.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
 #include "script/func_onemes.h"
+#include "script/message_window.h"
 #include "script/pelmor_doc.h"
 
 namespace {
@@ -182,8 +184,10 @@ void CGameSystem::Create() {
         m_UpperLayers = std::make_unique<CGameSystemUpperLayers>(*this, GetUpperLayers());
         SetUpperLayers(m_UpperLayers.get());
     }
-    // The full-screen letter, the message window, the choice display and the message
-    // fade sprite come here, then the backlog, configuration, sound, save and load pages
+    // The full-screen letter comes here, with its screen.
+    Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
+    if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
+    // The choice display and the message fade sprite come here, then the backlog, configuration, sound, save and load pages
     // (the last two with the same text, "セーブオブジェクトの作成に失敗しました。"), the
     // standing characters, the face sequences and the movie volume, each with its part.
 }
@@ -196,6 +200,7 @@ void CGameSystem::Destroy() {
     }
     m_LockStatus.reset();
     m_GameStatus.reset();
+    m_MesWnd.reset();
     // The pages in their order: save, load, sound, configuration, backlog.
     for (int page : {SYSTEM_PAGE_SAVE, SYSTEM_PAGE_LOAD, SYSTEM_PAGE_SOUND, SYSTEM_PAGE_CONFIG, SYSTEM_PAGE_BACKLOG})
         m_Pages[page].reset();
@@ -319,10 +324,15 @@ void CGameSystem::RunSystemScreens(int page) {
             case SYSTEM_PAGE_CONFIG:
             case SYSTEM_PAGE_SOUND:
             case SYSTEM_PAGE_SAVE:
-            case SYSTEM_PAGE_LOAD:
+            case SYSTEM_PAGE_LOAD: {
                 // A page that is not part of the program yet leaves the loop.
-                id = GetPage(id) ? GetPage(id)->Run().value : SYSTEM_PAGE_LEAVE;
+                ISelect* part = GetPage(id);
+                const int visited = id;
+                id = part ? part->Run().value : SYSTEM_PAGE_LEAVE;
+                // The configuration may have changed the message window's colour.
+                if (part && visited == SYSTEM_PAGE_CONFIG && m_MesWnd) m_MesWnd->ApplyColor();
                 break;
+            }
             case SYSTEM_PAGE_BACKLOG: id = RunBackLog(); break;
             case SYSTEM_PAGE_TITLE:
             case SYSTEM_PAGE_EXIT:
@@ -411,13 +421,14 @@ void CGameSystem::CaptureScreen() {
 }
 
 int CGameSystem::HideSceneWindows() {
-    // The message window and the choice display join with their own parts.
-    return 0;
+    // The choice display (mask bit 1) joins with its own part.
+    const int mask = m_MesWnd && m_MesWnd->IsOpen() ? 1 : 0;
+    if (mask == 1) m_MesWnd->CloseAnimation();
+    return mask;
 }
 
 void CGameSystem::RestoreSceneWindows(int mask) {
-    (void)mask;
-    (void)kFlagChoiceShown;
+    if (mask == 1 && m_MesWnd) m_MesWnd->OpenWindow(ValueFlag(kFlagChoiceShown) == 1 ? 1 : 0);
 }
 
 CGameSystem* GetGameSystem() {
@@ -450,4 +461,9 @@ void SetGameStatusBits(uint32_t bits) {
 
 void ClearGameStatusBits(uint32_t bits) {
     if (uint32_t* word = g_GameSystem ? g_GameSystem->GetGameStatus() : nullptr) *word &= ~bits;
+}
+
+IMessageWindow* GetMessageWindow() {
+    CMesWnd* window = g_GameSystem ? g_GameSystem->GetMesWnd() : nullptr;
+    return window ? window->GetScriptPort() : nullptr;
 }

@@ -1,8 +1,9 @@
 // CGameSystem: the system hub, one object from the document's start-up to its tear-down.
-// It owns the game's long-lived screen parts and the system pages, and keeps two small
-// words the rest of the program reads: the game-status word (is a story message or choice
-// on screen, so that saving is possible; was the screen captured for this visit of the
-// system screens) and the lock-status word (which modal system activity runs).
+// It owns the game's long-lived screen parts (so far the message window) and the system
+// pages, and keeps two small words the rest of the program reads: the game-status word
+// (is a story message or choice on screen, so that saving is possible; was the screen
+// captured for this visit of the system screens) and the lock-status word (which modal
+// system activity runs).
 //
 // Once made, it is the application frame's upper layer: the event service asks it for its
 // lock word and has it serve the requests of the application event word (the exit
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 
+class CMesWnd;
 class ISelect;
 class IUpperLayers;
 
@@ -82,6 +84,7 @@ public:
     void RestoreSceneWindows(int mask);
 
     // Null before Create.
+    CMesWnd* GetMesWnd() { return m_MesWnd.get(); }
     uint32_t* GetGameStatus() { return m_GameStatus.get(); }
     uint32_t* GetLockStatus() { return m_LockStatus.get(); }
     int32_t GetOpenScreenCount() const { return m_OpenScreenCount; }
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<IUpperLayers> m_UpperLayers;
     std::unique_ptr<uint32_t> m_LockStatus;
     std::unique_ptr<uint32_t> m_GameStatus;
+    std::unique_ptr<CMesWnd> m_MesWnd;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];
 };

@@ -234,11 +234,12 @@ public:
     // The running script goes to the save point its record holds (current store).
     void ResumeSavePoint();
 
-    // The numbered sprite layers the scripts create. Adding over a number in use deletes
+    // The numbered sprite layers the scripts create: memory-layer sprites and texture
+    // sprites alike, owned by the document. Adding over a number in use deletes
     // the old sprite and shows that it was registered. A sprite leaves every animation
     // of the document before it is deleted.
-    CSpriteTexture* FindSpriteLayer(int32_t number);
-    void AddSpriteLayer(int32_t number, CSpriteTexture* sprite);
+    CSpriteLayer* FindSpriteLayer(int32_t number);
+    void AddSpriteLayer(int32_t number, CSpriteLayer* sprite);
     void RemoveSpriteLayer(int32_t number);
     // Animation ids 0-65534: the lowest free one with a new animation, or -1.
     int32_t NewAnimeId();
@@ -269,7 +270,7 @@ private:
     std::unique_ptr<CSpriteLayer> m_EffectLayers[2];
     std::unique_ptr<CFontDIB> m_Fonts[2];
     std::unique_ptr<CMoviePair> m_MoviePair;
-    std::map<int32_t, std::unique_ptr<CSpriteTexture>> m_SpriteLayers;
+    std::map<int32_t, std::unique_ptr<CSpriteLayer>> m_SpriteLayers;
     std::map<int32_t, std::unique_ptr<CSpriteAnime>> m_Animes;
     std::unique_ptr<CScriptVM> m_VM;
     std::shared_ptr<CScript> m_CurrentScript;

@@ -8,7 +8,7 @@
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
 
-CSpriteTexture* CPelmorDoc::FindSpriteLayer(int32_t number) {
+CSpriteLayer* CPelmorDoc::FindSpriteLayer(int32_t number) {
     auto it = m_SpriteLayers.find(number);
     return it == m_SpriteLayers.end() ? nullptr : it->second.get();
 }
@@ -22,8 +22,8 @@ void CPelmorDoc::DetachFromAnimes(CSprite* sprite) {
 // The map changes under RenderLock: a movie's streaming thread looks up sprite layer 0
 // under it for every frame. The animations let go of a sprite before that, as the
 // task-list lock comes before RenderLock.
-void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteTexture* sprite) {
-    CSpriteTexture* old = FindSpriteLayer(number);
+void CPelmorDoc::AddSpriteLayer(int32_t number, CSpriteLayer* sprite) {
+    CSpriteLayer* old = FindSpriteLayer(number);
     if (old == sprite && m_SpriteLayers.count(number)) return;
     const bool registered = old != nullptr;
     if (registered) DetachFromAnimes(old);

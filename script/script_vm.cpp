@@ -8,11 +8,15 @@
 #include "script/already_read_bits.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
+#include "script/func_font.h"
+#include "script/func_mes_wnd.h"
 #include "script/func_movie.h"
 #include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
 #include "script/func_select.h"
+#include "script/func_sprite.h"
+#include "script/func_ui.h"
 #include "script/func_voice.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
@@ -160,6 +164,16 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 2: {
+            CFuncMesWnd family;
+            family.Execute(&script);
+            return;
+        }
+        case 10: {
+            CFuncFont family;
+            family.Execute(&script);
+            return;
+        }
         case 14: {
             CFuncFlag family;
             family.Execute(&script);
@@ -185,6 +199,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 19: {
+            CFuncSprite family;
+            family.Execute(&script);
+            return;
+        }
         case 22: {
             CFuncBackLog family;
             family.Execute(&script);
@@ -200,25 +219,26 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 26: {
+            CFuncUI family;
+            family.Execute(&script);
+            return;
+        }
         case 27: {
             CFuncSave family;
             family.Execute(&script);
             return;
         }
-        // The other registered families (2, 3, 10-13, 19-21, 25, 26, 28) and the machine's
-        // own game-function family (29) join with their command sets; until then a call of
-        // one leaves its arguments on the stack.
-        case 2:
+        // The other registered families (3, 11-13, 20, 21, 25, 28) and the machine's own
+        // game-function family (29) join with their command sets; until then a call of one
+        // leaves its arguments on the stack.
         case 3:
-        case 10:
         case 11:
         case 12:
         case 13:
-        case 19:
         case 20:
         case 21:
         case 25:
-        case 26:
         case 28:
         case 29:
             return;

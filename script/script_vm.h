@@ -98,6 +98,7 @@ public:
     void CheckLineStart(const char* character, int32_t& penX, int32_t& penY, int32_t cellWidth, int32_t lineHeight,
                         const RECT& area);
     int GetLineStartHold() const { return m_LineStartHold; }
+    void SetLineStartHold(int hold) { m_LineStartHold = hold; }
 
     // Opcode 57: the generator's next output modulo n (n taken as unsigned; 0 for n = 0).
     int32_t Random(int32_t n);

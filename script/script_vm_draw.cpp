@@ -9,7 +9,7 @@
 
 void CScriptVM::DrawMessage(MESSAGE_DRAW& message) {
     CPelmorDoc* doc = GetDocument();
-    CSpriteTexture* sprite = doc->FindSpriteLayer(message.spriteLayer);
+    CSpriteLayer* sprite = doc->FindSpriteLayer(message.spriteLayer);
     ILayer* target = sprite ? sprite->GetLayer() : nullptr;
     if (!target) return;
     message.request.target = target;

@@ -6,6 +6,8 @@
 #   BG_SAMPLE_EVENING.AKB  a difference picture over it (pure green keeps the background)
 #   CHARA_SAMPLE.AKB       a figure with alpha: only its extent is stored, the rest is
 #                          filled transparent
+#   MESSAGE_P.AKB          the message window's parts sheet (shape, frame, bar buttons,
+#                          hide button, tooltip frame, click-wait icons), with alpha
 # and the coded pictures of pictures/coded/, painted from their recipes (NAME.txt becomes
 # NAME.AKB): flat colours, one for each part and state, that tests can tell apart.
 set -euo pipefail
@@ -17,6 +19,7 @@ trap 'rm -rf "$work"' EXIT
 "$TOOLS/akbtool" encode "$pictures/bg_sample.png" "$work/BG_SAMPLE.AKB" --rgb
 "$TOOLS/akbtool" encode "$pictures/bg_sample_evening.png" "$work/BG_SAMPLE_EVENING.AKB" --rgb --base bg_sample.akb
 "$TOOLS/akbtool" encode "$pictures/chara_sample.png" "$work/CHARA_SAMPLE.AKB" --rect 112,62,289,589 --fill 00000000
+"$TOOLS/akbtool" encode "$pictures/message_p.png" "$work/MESSAGE_P.AKB"
 
 for recipe in "$pictures"/coded/*.txt; do
   name=$(basename "$recipe" .txt)

@@ -113,11 +113,15 @@ TEST(StartupTest, StartsAndEndsCleanlyHeadless) {
     EXPECT_TRUE(fs::exists(game.root() / "savedata" / "savedata.xml"));  // the settings were written
 }
 
-TEST(StartupTest, TheSampleGameRunsItsStoryToItsEnd) {
-    // The sample's start-up script sizes the flags, plays its music and a chime and
-    // ends once the music has faded out; with its last script the game ends by itself.
+TEST(StartupTest, TheSampleGameTellsItsStoryWithoutAMessageAndEndsWhenClosed) {
+    // The sample's start-up script shows its first line and waits for the player; it
+    // stays there, and ending the session ends it normally.
     GameCopy game;
-    EXPECT_EQ(GameCopy::Wait(game.Start("run.err"), 60), 0);
+    pid_t pid = game.Start("run.err");
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_EQ(GameCopy::Wait(pid, 1), -1) << "the story waits for the player";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(GameCopy::Wait(pid, 30), 0) << game.Read("run.err");
     // Headless, a message box would be written to standard error after the title.
     const std::string box = plat::SjisToUtf8(LoadStringResource(101)) + ": ";
     EXPECT_EQ(game.Read("run.err").find(box), std::string::npos) << game.Read("run.err");

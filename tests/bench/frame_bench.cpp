@@ -3,7 +3,8 @@
 // textures) or composed on the CPU (sprite layers), at 1280 × 720 and in full screens of
 // 1920 × 1080 and 3840 × 2160 (every sprite scaled). Beside them, the same frame composed
 // by pixman (OVER of premultiplied sources, nearest-neighbour when scaled), the peer the
-// sprite blend is measured against.
+// sprite blend is measured against. Last, one step of the message window's text reveal:
+// a character cell copied and the frame presented.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -18,6 +19,7 @@
 #include "platform/sync.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "render/render_lock.h"
 #include "render/sprite_texture.h"
 
 namespace {
@@ -206,6 +208,60 @@ void BM_PixmanFrame(benchmark::State& state) { PixmanFrame(state, 3); }
 void BM_PixmanFrameScaled1920(benchmark::State& state) { PixmanFrame(state, 4); }
 void BM_PixmanFrameScaled3840(benchmark::State& state) { PixmanFrame(state, 9); }
 
+// One step of the text reveal as the message window makes it over a story scene: a
+// 28 × 36 character cell copied from the text layer (a memory layer) into the window's
+// text sprite, then the frame composed and presented. The scene: a full-screen
+// background, the window's frame at half opacity, its text, the click-wait icon and the
+// thirteen buttons of its bar, all sprite textures. Without `present` only the cell is
+// copied.
+void RevealSteps(benchmark::State& state, bool present) {
+    CDirect3DApp* app = Renderer();
+    if (!app) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    std::vector<std::unique_ptr<CSpriteTexture>> scene;
+    auto add = [&](int x, int y, int width, int height, int priority, uint32_t colour) {
+        auto sprite = std::make_unique<CSpriteTexture>();
+        sprite->Create(x, y, width, height, priority);
+        sprite->FillRect(0, 0, width, height, colour, 1);
+        sprite->SetVisible(1);
+        scene.push_back(std::move(sprite));
+        return scene.back().get();
+    };
+    add(0, 0, kWidth, kHeight, 0, 0xFF6080A0);
+    add(0, 464, kWidth, 225, 36, 0x80000000);
+    CSpriteTexture* text = add(0, 464, kWidth, 225, 38, 0);
+    add(1137, 588, 70, 69, 40, 0xC0FFD040);
+    for (int i = 0; i < 11; ++i) add(461 + 60 * i, 660, 50, 60, 40, 0xE0203050);
+    add(1121, 660, 50, 60, 41, 0xE0203050);
+    add(1167, 502, 44, 44, 41, 0xE0203050);
+    // The text layer: white strokes with alpha, as glyphs leave it.
+    CSpriteLayer source;
+    source.Create(0, 0, kWidth, kHeight, -1);
+    source.Lock();
+    for (int y = 0; y < 225; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t value = (x * 7 + y * 3) % 11 < 4 ? 0xFFFFFFFFu : 0;
+            std::memcpy(source.GetPixel(x, y), &value, 4);
+        }
+    source.Unlock();
+    int cell = 0;
+    for (auto _ : state) {
+        const int x = 260 + 28 * (cell % 30), y = 60 + 36 * (cell / 30 % 4);
+        {
+            CCriticalSectionLock drawing(&RenderLock);
+            text->Copy(x, y, 28, 36, &source, x, y, 1);
+        }
+        if (present) app->RedrawNow();
+        ++cell;
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RevealStep(benchmark::State& state) { RevealSteps(state, true); }
+void BM_RevealCellCopy(benchmark::State& state) { RevealSteps(state, false); }
+
 }  // namespace
 
 BENCHMARK(BM_FrameCompose)->Unit(benchmark::kMillisecond);
@@ -216,6 +272,8 @@ BENCHMARK(BM_FrameComposeFullScreen3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanFrameScaled3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleFinishedFrameTo1920)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleFinishedFrameTo3840)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevealStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RevealCellCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFiveSpriteTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteTexturesFullScreen)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
-// The sample game's movie, played by its start-up script in a headless game: the
-// composed screen shows the frames' colours, the mix carries the tone, the movie family
-// pauses and resumes it, the player stops playing at the movie's end, the script's stop
-// clears the movie's status bit and the story goes on.
+// The sample game's movie, played by its start-up script in a headless game after its
+// first lines: the composed screen shows the frames' colours, the mix carries the tone,
+// the movie family pauses and resumes it, the player stops playing at the movie's end,
+// the script's stop clears the movie's status bit and the story goes on.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +15,9 @@
 #include "media/movie_pair.h"
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/frame_sink.h"
+#include "platform/input_state.h"
 #include "platform/message_box.h"
+#include "platform/win_defs.h"
 #include "render/sprite_texture.h"
 #include "script/func_movie.h"
 #include "script/pelmor_doc.h"
@@ -76,17 +78,15 @@ protected:
 TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
     CPelmorDoc* doc = GetDocument();
     doc->Init();
-    // The scripts make sprite layer 0 with the sprite family; the movie draws into it.
-    auto* screen = new CSpriteTexture;
-    screen->Create(0, 0, 1280, 720, 0);
-    screen->Show();
-    doc->AddSpriteLayer(0, screen);
+    // The script makes sprite layer 0 with the sprite family; the movie draws into it.
     CMediaStream* player = doc->GetMoviePair()->GetPlayer(0);
     ASSERT_NE(player, nullptr);
     plat::gfx::frame_sink::Take();
     StartMixing();
 
-    // The script first plays its music and chime; the mixer keeps them going.
+    // The script first plays its music and chime, which the mixer keeps going, and tells
+    // its first lines, through which the player runs with Ctrl held.
+    plat::SetKeyDown(VK_LCONTROL, true);
     bool began = false, ended = false, stopped = false;
     auto& byteFlags = doc->GetFlagStore()->byteFlags;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -96,6 +96,9 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
         measuring = bit && player->IsPlaying();
         if (bit && player->IsPlaying() && !began) {
             began = true;
+            plat::SetKeyDown(VK_LCONTROL, false);
+            // The story's own frames (its background and window) come before the movie's.
+            plat::gfx::frame_sink::Take();
             // The family's pause and resume, between the play and the wait.
             FILTER_STATE state;
             doc->GetScriptVM()->Push(SCRIPT_VALUE::Integer(4));

@@ -12,7 +12,8 @@ namespace {
 class SelectDocumentTest : public DocumentFixture {
 protected:
     // The data archive with these members, then the game started.
-    void StartWithData(const std::vector<arctool::Member>& members) {
+    void StartWithData(std::vector<arctool::Member> members) {
+        for (arctool::Member& area : MessageWindowAreas()) members.push_back(std::move(area));
         std::vector<uint8_t> archive;
         ASSERT_TRUE(arctool::BuildArchive(members, arctool::Packing::Lzss, archive, nullptr));
         dir.Write("data.arc", archive);

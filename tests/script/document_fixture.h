@@ -12,7 +12,38 @@
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "tests/script/script_fixture.h"
+#include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
+#include "tools/areatool/area_writer.h"
+
+// The message window's files that the game's start-up reads: the bar's two area maps
+// (members of the data archive) and a parts sheet of the right size without pixels
+// (the only member of the layer archive).
+inline std::vector<arctool::Member> MessageWindowAreas() {
+    const std::vector<AREA_RECORD> areas{{256, 0, 0, 1280, 225}, {12, 1167, 38, 1211, 82}};
+    return {{"MES_O.AREA", areatool::EncodeAreaFile(areas)}, {"MES_C.AREA", areatool::EncodeAreaFile(areas)}};
+}
+
+inline std::vector<uint8_t> MessageWindowSheet() {
+    akbtool::Picture sheet;
+    sheet.width = 1420;
+    sheet.height = 870;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0);
+    akbtool::AkbOptions options;
+    options.hasRect = true;
+    options.rect = RECT{0, 0, 0, 0};
+    options.fill = true;
+    std::vector<uint8_t> akb;
+    std::string error;
+    EXPECT_TRUE(akbtool::EncodeAkb(sheet, options, akb, &error)) << error;
+    return akb;
+}
+
+inline std::vector<uint8_t> MessageWindowLayerArchive() {
+    std::vector<uint8_t> archive;
+    EXPECT_TRUE(arctool::BuildArchive({{"MESSAGE_P.AKB", MessageWindowSheet()}}, arctool::Packing::Raw, archive, nullptr));
+    return archive;
+}
 
 class DocumentFixture : public ScriptFixture {
 protected:
@@ -22,13 +53,17 @@ protected:
         doc = nullptr;
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                       "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><MovieArchive><File>" + dir.WindowsPath() +
+                                      "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
+                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
                                       "movie.arc</File></MovieArchive></GameFile>\n");
         g_App.InitPaths();
         std::vector<uint8_t> archive;
-        ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Lzss, archive, nullptr));
+        ASSERT_TRUE(arctool::BuildArchive(MessageWindowAreas(), arctool::Packing::Lzss, archive, nullptr));
         dir.Write("data.arc", archive);
-        dir.Write("movie.arc", archive);
+        dir.Write("layer.arc", MessageWindowLayerArchive());
+        std::vector<uint8_t> empty;
+        ASSERT_TRUE(arctool::BuildArchive({}, arctool::Packing::Raw, empty, nullptr));
+        dir.Write("movie.arc", empty);
         std::string error;
         ASSERT_TRUE(plat::InitVideo(&error)) << error;
         CPelmorView* view = GetView();

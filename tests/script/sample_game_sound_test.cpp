@@ -1,6 +1,7 @@
 // The sample game as a player starts it, headless, with its sound mixed by hand: the
 // start-up script makes the sound channels, plays the music and a chime through the
-// sound families, and goes on to its movie once the music has faded out.
+// sound families, tells its first lines (the player holds Ctrl and runs through them),
+// and goes on to its movie once the music has faded out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include "media/direct_sound.h"
 #include "media/wave_manager.h"
 #include "platform/audio/audio_device.h"
+#include "platform/input_state.h"
 #include "platform/message_box.h"
+#include "platform/win_defs.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "script/pelmor_doc.h"
@@ -34,6 +37,8 @@ TEST_F(SampleGameSound, StartingTheGameIsAudible) {
     } catch (const CExecException& e) {
         FAIL() << "the game does not start: " << e.GetText();
     }
+    // Ctrl held runs through the story's lines, a line per pass of the message window.
+    plat::SetKeyDown(VK_LCONTROL, true);
     // Twenty steps between periods of sound, as the main loop makes twenty turns between
     // its pauses; the fades run on their own threads in real time.
     int chimePeak = 0, musicPeak = 0;
@@ -55,6 +60,7 @@ TEST_F(SampleGameSound, StartingTheGameIsAudible) {
         int& kept = chime ? chimePeak : musicPeak;
         kept = std::max(kept, peak);
     }
+    plat::SetKeyDown(VK_LCONTROL, false);
     ASSERT_TRUE(ended) << "the movie starts once the music has faded out";
     EXPECT_EQ(doc->GetSoundChannels(CPelmorDoc::kMusicChannels).size(), 2u);
     EXPECT_EQ(doc->GetSoundChannels(CPelmorDoc::kEffectChannels).size(), 5u);

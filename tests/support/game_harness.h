@@ -1,0 +1,118 @@
+// GameHarness: the built sample game, run in the test's own process, headless, in a time
+// of its own.
+//
+// The game runs on a thread of its own, which is the program's main thread while it runs:
+// SDL's dummy video, the sound mixed by hand, no task thread. Its clock is the test clock,
+// and it moves only when the game waits: each Sleep of the game's main thread lets that
+// many milliseconds pass (a Sleep(0), as a busy wait takes it, a hundredth of one), and
+// with every millisecond the task list's due tasks run on the game's thread and the
+// sound is mixed. So timing is exact and repeatable: a frame presented at a time is the
+// same on every run.
+//
+// The test drives the game in steps. RunUntil lets it run until its clock reads a time
+// and pauses it there, before it does anything at that time. While it is paused the
+// test may look at the last frame the game presented, give it input (which it sees from
+// then on: a click is a press now and a release a little later), call into it on its
+// own thread, and read what it showed in message boxes.
+//
+//   GameHarness game;
+//   game.SetStartScript(source);         // optional: a start-up script of the test's own
+//   ASSERT_TRUE(game.Start());
+//   game.RunUntil(2000);
+//   EXPECT_EQ(game.LastFrame().At(640, 600), ...);
+//   game.Click(640, 600);
+//   game.RunFor(500);
+//
+// Times are milliseconds since Start. Coordinates are the game's (the 1280 × 720 screen).
+// One harness runs at a time in a process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/frame_sink.h"
+#include "platform/message_box.h"
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+class GameHarness {
+public:
+    using Frame = plat::gfx::frame_sink::Frame;
+
+    // A private copy of the sample game's folder: its data-version file, its archives
+    // and a save folder with an installation record that names the copy. The game's
+    // own folder is never written.
+    GameHarness();
+    // Ends a game that still runs (as Quit does) and waits for its thread.
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // Before Start. A setting of the user configuration, applied after the game has read
+    // its settings and before its start-up.
+    void SetConfig(const std::string& path, int32_t value);
+    // A loose file in the game's folder, which the game finds before an archive member of
+    // the same name.
+    void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    // The start-up script, assembled from mestool source, as a loose "start.mes".
+    void SetStartScript(const std::string& source);
+    const TempDir& Folder() const { return m_Folder; }
+
+    // Starts the game and runs it until it first waits: its start-up is done and its
+    // first script has begun. False (with the reason as a test failure) when start-up
+    // failed; true also when the game ended before it first waited.
+    bool Start();
+    // Runs the game until its clock reads `time`, or it ends.
+    void RunUntil(uint32_t time);
+    void RunFor(uint32_t ms) { RunUntil(Now() + ms); }
+    // Runs the game a millisecond at a time until `condition` (called on the game's
+    // thread) holds; false when it still does not after `limitMs`, or the game ended.
+    bool RunUntil(const std::function<bool()>& condition, uint32_t limitMs);
+    uint32_t Now() const;
+    // The game's main loop has returned and its exit has run.
+    bool Ended() const;
+
+    // The last frame the game presented (a copy), its time, and how many it presented.
+    Frame LastFrame() const;
+    uint32_t LastFrameTime() const;
+    uint64_t FramesPresented() const;
+
+    // Input. A click or key press is held for `holdMs` and then released.
+    void MoveMouse(int x, int y);
+    void Click(int x, int y, uint32_t holdMs = 80);
+    void RightClick(int x, int y, uint32_t holdMs = 80);
+    // Keys by Windows virtual-key code (VK_RETURN, VK_LCONTROL, ...).
+    void PressKey(unsigned virtualKey, uint32_t holdMs = 80);
+    void HoldKey(unsigned virtualKey);
+    void ReleaseKey(unsigned virtualKey);
+
+    // Runs `call` on the game's thread while it is paused, and waits for it.
+    void OnGameThread(const std::function<void()>& call);
+
+    // The message boxes the game showed since the last call.
+    std::vector<plat::message_box_recorder::Record> TakeMessageBoxes();
+    // The sound mixed since the last call: interleaved stereo, 44.1 kHz, 16-bit.
+    std::vector<int16_t> TakeSound();
+
+    // Closes the game's window, as the player does, and runs the game until it has ended;
+    // false when it still runs after `limitMs`.
+    bool Quit(uint32_t limitMs = 10000);
+
+    class State;
+
+private:
+    // A button pressed at (x, y) and released after holdMs.
+    void Press(int x, int y, uint32_t holdMs, uint32_t down, uint32_t up, uintptr_t buttons);
+
+    TempDir m_Folder;
+    std::unique_ptr<State> m_State;
+    std::string m_PreviousFolder;
+    std::optional<std::string> m_PreviousRuntimeDir;
+};
+
+}  // namespace testing_support
