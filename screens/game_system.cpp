@@ -107,9 +107,11 @@ void HidePopupMenu() {
     if (CPelmorView* view = FindView()) view->HidePopupMenu();
 }
 
+// Null once the window is gone: the session may close it while a dialog runs.
 HWND MainWindow() {
     CPelmorView* view = FindView();
-    return view ? view->GetHandle() : nullptr;
+    HWND window = view ? view->GetHandle() : nullptr;
+    return plat::Window::IsWindow(window) ? window : nullptr;
 }
 
 void DrawMenuBar() { plat::DrawMenuBar(MainWindow()); }
