@@ -49,3 +49,15 @@ struct ANIME_COMMAND {
     int32_t LoopCount = 0;            // -1: jump back
     int32_t LoopTarget = 0;
 };
+
+// A fade of the sprite's alpha from `from` to `to` over `steps` steps; the sprite is shown
+// (show 1) or hidden (0) as the command ends.
+inline ANIME_COMMAND AlphaFadeCommand(int32_t steps, uint8_t from, uint8_t to, int32_t show) {
+    ANIME_COMMAND command;
+    command.Flags = ANIME_SHOW | ANIME_ALPHA;
+    command.StepCount = steps;
+    command.ShowValue = show;
+    command.AlphaFrom = from;
+    command.AlphaTo = to;
+    return command;
+}

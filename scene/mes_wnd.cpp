@@ -25,15 +25,7 @@ bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
 // A fade of a sprite's alpha over the window's 12 steps, shown from the start or hidden
 // at the end.
-ANIME_COMMAND FadeCommand(uint8_t from, uint8_t to, int shown) {
-    ANIME_COMMAND command;
-    command.Flags = ANIME_SHOW | ANIME_ALPHA;
-    command.StepCount = kFadeSteps;
-    command.ShowValue = shown;
-    command.AlphaFrom = from;
-    command.AlphaTo = to;
-    return command;
-}
+ANIME_COMMAND FadeCommand(uint8_t from, uint8_t to, int shown) { return AlphaFadeCommand(kFadeSteps, from, to, shown); }
 
 // A colour percentage as a byte, as the frame is filled with it.
 uint32_t ChannelByte(const IntKey& key) {

@@ -95,13 +95,7 @@ int CDialog::Create(int kind, int z) {
 
 void CDialog::OpenAnimation() {
     if (!m_Layer) return;
-    ANIME_COMMAND show;
-    show.Flags = ANIME_SHOW | ANIME_ALPHA;
-    show.StepCount = 12;
-    show.ShowValue = 1;
-    show.AlphaFrom = 0;
-    show.AlphaTo = 255;
-    m_Layer->PlayAlone(show);
+    m_Layer->PlayAlone(AlphaFadeCommand(12, 0, 255, 1));
 }
 
 void CDialog::Leave() {
