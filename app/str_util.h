@@ -23,6 +23,11 @@ std::string AppendBackslash(std::string& text);
 // First position of `needle` in `haystack` that starts on a character boundary.
 size_t FindSjis(const std::string& haystack, const std::string& needle);
 
+// Equal but for the case of ASCII letters, as picture names are compared; both bytes of
+// a double-byte character are compared as they are, so two different kana never pass
+// for one name.
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
+
 class CPath {
 public:
     CPath() = default;

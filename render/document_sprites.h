@@ -11,5 +11,8 @@ class CSpriteLayer;
 class CSpriteLayerFile;
 
 CSpriteLayer* FindDocumentSpriteLayer(int32_t number);
+// The same when it has its pixels; otherwise "%d番のスプライトレイヤーがありません。" is
+// shown in the script-error format and the answer is null.
+CSpriteLayer* FindDocumentLayerOrShow(int32_t number);
 CSpriteLayerFile* GetDocumentLayerArchive();
 CSprite* GetDocumentFadeSprite();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/archive_host.h"
-#include "app/pelmor_app.h"
 #include "app/str_util.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
@@ -20,39 +18,6 @@ constexpr uint32_t kGreenKey = 0x00FF00;
 // The pictures are decoded at the layer's top-left corner, whole (mode 2: the extent,
 // and a transparent fill is written too).
 constexpr int kWholePictureMode = 2;
-
-void ShowMissingLayer(int32_t number) {
-    const std::string text = FormatString("%d番のスプライトレイヤーがありません。", number);
-    IArchiveHost* host = GetArchiveHost();
-    g_App.MessageBox(host ? host->FormatError(text) : text, MB_OK);
-}
-
-// The document's sprite layer with its pixels; a missing one is reported.
-CSpriteLayer* FindLayer(int32_t number) {
-    CSpriteLayer* sprite = FindDocumentSpriteLayer(number);
-    if (!sprite || !sprite->GetLayer()) {
-        ShowMissingLayer(number);
-        return nullptr;
-    }
-    return sprite;
-}
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Equal but for the case of ASCII letters; the second byte of a double-byte character
-// is compared as it is, so two different kana never pass for one name.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (IsSjisLead(static_cast<unsigned char>(a[i]))) {
-            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
-            ++i;
-        } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct Span {
     int64_t begin = 0, end = 0;
@@ -94,15 +59,15 @@ ANIME_COMMAND StagingCommand(uint32_t flags, int frames) {
 // Shows the staging layer through the command, then leaves its picture in layer 0 and
 // hides it. The command goes to the same player as a sprite layer's own fades.
 void BringStagingOnScreen(const ANIME_COMMAND& command) {
-    CSpriteLayer* staging = FindLayer(kStagingLayer);
+    CSpriteLayer* staging = FindDocumentLayerOrShow(kStagingLayer);
     if (!staging) return;
     staging->SetVisible(1);
     staging->SetAlpha(0);
     staging->PlayAlone(command);
     // The wait served the application's events: look the layers up again.
-    staging = FindLayer(kStagingLayer);
+    staging = FindDocumentLayerOrShow(kStagingLayer);
     if (!staging) return;
-    if (CSpriteLayer* screen = FindLayer(kScreenLayer)) {
+    if (CSpriteLayer* screen = FindDocumentLayerOrShow(kScreenLayer)) {
         CCriticalSectionLock lock(&RenderLock);
         screen->Copy(0, 0, kScreenPictureWidth, kScreenPictureHeight, staging, 0, 0, 1);
     }
@@ -124,7 +89,7 @@ void LoadPictureIntoSprite(RECT& rect, const std::string& name, CSpriteLayer* sp
 }
 
 void LoadBackgroundPicture(const std::string& name) {
-    CSpriteLayer* background = FindLayer(kBackgroundLayer);
+    CSpriteLayer* background = FindDocumentLayerOrShow(kBackgroundLayer);
     if (!background) return;
     RECT rect;
     LoadPictureIntoSprite(rect, name, background);
@@ -134,7 +99,7 @@ void LoadBackgroundPicture(const std::string& name) {
 void SetScreenPictureAt(const std::string& name, int blend, int index, int x, int y) {
     if (index < 0 || index >= kScreenPictureCount) return;
     SCREEN_PICTURE& entry = ScreenPictures[static_cast<size_t>(index)];
-    if (!SameNameIgnoringCase(entry.name, name)) entry.name = name;
+    if (!EqualsIgnoringAsciiCase(entry.name, name)) entry.name = name;
     entry.shown = 1;
     entry.blend = blend;
     entry.x = x;
@@ -152,17 +117,14 @@ void ClearScreenPictures() {
 
 void ComposeScreenPictures(CSpriteLayer* target, int dx, int dy, int w, int h, int sx, int sy) {
     if (!target) return;
-    if (CSpriteLayer* background = FindLayer(kBackgroundLayer)) {
+    if (CSpriteLayer* background = FindDocumentLayerOrShow(kBackgroundLayer)) {
         CCriticalSectionLock lock(&RenderLock);
         target->Copy(dx, dy, w, h, background, sx, sy, 1);
     }
     for (const SCREEN_PICTURE& entry : ScreenPictures) {
         if (!entry.shown) continue;
-        CSpriteLayer* cache = PictureCacheSprite();
-        if (!cache || !cache->GetLayer()) {
-            ShowMissingLayer(kPictureCacheLayer);
-            return;
-        }
+        CSpriteLayer* cache = FindDocumentLayerOrShow(kPictureCacheLayer);
+        if (!cache) return;
         RECT pictureRect;
         LoadPictureIntoSprite(pictureRect, entry.name, cache);
         DrawOverlay(target, cache, pictureRect, entry, dx, dy, w, h, sx, sy);
@@ -172,7 +134,7 @@ void ComposeScreenPictures(CSpriteLayer* target, int dx, int dy, int w, int h, i
 void RedrawScreenPictures() {
     CSprite* fade = GetDocumentFadeSprite();
     // Under a visible fade sprite the screen is covered anyway: compose straight into it.
-    CSpriteLayer* target = FindLayer(fade && fade->IsVisible() ? kScreenLayer : kStagingLayer);
+    CSpriteLayer* target = FindDocumentLayerOrShow(fade && fade->IsVisible() ? kScreenLayer : kStagingLayer);
     ComposeScreenPictures(target, 0, 0, kScreenPictureWidth, kScreenPictureHeight, 0, 0);
 }
 

@@ -23,6 +23,7 @@
 #include "render/sprite_layer.h"
 #include "scene/mes_wnd.h"
 #include "scene/select.h"
+#include "scene/stand_char_manager.h"
 #include "screens/dialog.h"
 #include "screens/system_page.h"
 #include "script/flag_set.h"
@@ -30,6 +31,7 @@
 #include "script/func_onemes.h"
 #include "script/message_window.h"
 #include "script/pelmor_doc.h"
+#include "script/stand_char_host.h"
 
 namespace {
 
@@ -189,9 +191,11 @@ void CGameSystem::Create() {
     // The full-screen letter comes here, with its screen.
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
-    // The choice display and the message fade sprite come here, then the backlog, configuration, sound, save and load pages
-    // (the last two with the same text, "セーブオブジェクトの作成に失敗しました。"), the
-    // standing characters, the face sequences and the movie volume, each with its part.
+    // The choice display and the message fade sprite come here, then the backlog,
+    // configuration, sound, save and load pages (the last two with the same text,
+    // "セーブオブジェクトの作成に失敗しました。"), each with its part.
+    Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
+    // The face sequences and the movie volume come here, with their parts.
 }
 
 void CGameSystem::Destroy() {
@@ -203,9 +207,13 @@ void CGameSystem::Destroy() {
     m_LockStatus.reset();
     m_GameStatus.reset();
     m_MesWnd.reset();
-    // The pages in their order: save, load, sound, configuration, backlog.
-    for (int page : {SYSTEM_PAGE_SAVE, SYSTEM_PAGE_LOAD, SYSTEM_PAGE_SOUND, SYSTEM_PAGE_CONFIG, SYSTEM_PAGE_BACKLOG})
-        m_Pages[page].reset();
+    m_Pages[SYSTEM_PAGE_SAVE].reset();
+    m_Pages[SYSTEM_PAGE_LOAD].reset();
+    // The characters' manager takes its bodies out of the shared animation set as it goes.
+    m_StandChars.reset();
+    m_Pages[SYSTEM_PAGE_SOUND].reset();
+    m_Pages[SYSTEM_PAGE_CONFIG].reset();
+    m_Pages[SYSTEM_PAGE_BACKLOG].reset();
 }
 
 ISelect* CGameSystem::GetPage(int page) { return page >= 0 && page < kPageCount ? m_Pages[page].get() : nullptr; }
@@ -463,6 +471,10 @@ void SetGameStatusBits(uint32_t bits) {
 
 void ClearGameStatusBits(uint32_t bits) {
     if (uint32_t* word = g_GameSystem ? g_GameSystem->GetGameStatus() : nullptr) *word &= ~bits;
+}
+
+IStandCharManager* GetStandCharManager() {
+    return g_GameSystem ? g_GameSystem->GetStandChars() : nullptr;
 }
 
 IMessageWindow* GetMessageWindow() {

@@ -1,9 +1,9 @@
 // CGameSystem: the system hub, one object from the document's start-up to its tear-down.
-// It owns the game's long-lived screen parts (so far the message window) and the system
-// pages, and keeps two small words the rest of the program reads: the game-status word
-// (is a story message or choice on screen, so that saving is possible; was the screen
-// captured for this visit of the system screens) and the lock-status word (which modal
-// system activity runs).
+// It owns the game's long-lived screen parts (so far the message window and the standing
+// characters) and the system pages, and keeps two small words the rest of the program
+// reads: the game-status word (is a story message or choice on screen, so that saving is
+// possible; was the screen captured for this visit of the system screens) and the
+// lock-status word (which modal system activity runs).
 //
 // Once made, it is the application frame's upper layer: the event service asks it for its
 // lock word and has it serve the requests of the application event word (the exit
@@ -23,6 +23,7 @@
 #include <memory>
 
 class CMesWnd;
+class CStandCharManager;
 class ISelect;
 class IUpperLayers;
 
@@ -92,6 +93,7 @@ public:
     // (the loop then leaves). Each page's Create step sets its own; tests give theirs.
     ISelect* GetPage(int page);
     void SetPage(int page, std::unique_ptr<ISelect> part);
+    CStandCharManager* GetStandChars() { return m_StandChars.get(); }
 
 private:
     void SetLock(uint32_t bits);
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<uint32_t> m_LockStatus;
     std::unique_ptr<uint32_t> m_GameStatus;
     std::unique_ptr<CMesWnd> m_MesWnd;
+    std::unique_ptr<CStandCharManager> m_StandChars;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];
 };

@@ -7,6 +7,7 @@
 #include "app/str_util.h"
 #include "script/already_read_bits.h"
 #include "script/func_backlog.h"
+#include "script/func_exec.h"
 #include "script/func_flag.h"
 #include "script/func_font.h"
 #include "script/func_mes_wnd.h"
@@ -40,12 +41,16 @@ void CScriptVM::Create() {
     if (!m_History) throw CExecException("履歴バッファの作成に失敗しました");
     m_AlreadyRead.reset(new (std::nothrow) CAlreadyReadBits);
     if (!m_AlreadyRead) throw CExecException("既読バッファの作成に失敗しました");
-    // The game-function family joins the machine with its command set.
+    m_FuncExec.reset(new (std::nothrow) CFuncExec(*this));
+    if (!m_FuncExec) throw CExecException("呼び出しファンクションの作成に失敗しました");
+    m_FuncExec->Init();
 }
 
 void CScriptVM::Reset() {
     m_History.reset();
     m_AlreadyRead.reset();
+    if (m_FuncExec) m_FuncExec->Release();
+    m_FuncExec.reset();
     m_Functions.clear();
     m_Options.clear();
     m_Stack.clear();
@@ -229,9 +234,12 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
-        // The other registered families (3, 11-13, 20, 21, 25, 28) and the machine's own
-        // game-function family (29) join with their command sets; until then a call of one
-        // leaves its arguments on the stack.
+        case 29:
+            // The machine's own, which lives as long as the machine.
+            if (m_FuncExec) m_FuncExec->Execute(&script);
+            return;
+        // The other registered families (3, 11-13, 20, 21, 25, 28) join with their command
+        // sets; until then a call of one leaves its arguments on the stack.
         case 3:
         case 11:
         case 12:
@@ -240,7 +248,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 21:
         case 25:
         case 28:
-        case 29:
             return;
         default:
             GetDocument()->ShowScriptError("登録されていないファンクションの呼び出しです");

@@ -23,6 +23,7 @@
 #include "script/script_value.h"
 
 class CAlreadyReadBits;
+class CFuncExec;
 class CHistoryBuffer;
 class CPelmorDoc;
 class CScript;
@@ -63,9 +64,8 @@ public:
     CScriptVM(const CScriptVM&) = delete;
     CScriptVM& operator=(const CScriptVM&) = delete;
 
-    // Makes the history buffer and the already-read record (and the machine's other
-    // parts as they exist); throws CExecException with the part's text when one cannot
-    // be made.
+    // Makes the history buffer, the already-read record and the game-function family
+    // (initialised); throws CExecException with the part's text when one cannot be made.
     void Create();
     // Deletes the parts and empties the function map, the option lists and the stack.
     void Reset();
@@ -125,6 +125,7 @@ public:
     // Null until Create.
     CHistoryBuffer* GetHistory() { return m_History.get(); }
     CAlreadyReadBits* GetAlreadyRead() { return m_AlreadyRead.get(); }
+    CFuncExec* GetFuncExec() { return m_FuncExec.get(); }
 
 private:
     void ExecuteOpcode(uint8_t opcode, const std::shared_ptr<CScript>& script);
@@ -157,6 +158,7 @@ private:
     std::map<int32_t, std::vector<CHOICE_OPTION>> m_Options;
     std::unique_ptr<CHistoryBuffer> m_History;
     std::unique_ptr<CAlreadyReadBits> m_AlreadyRead;
+    std::unique_ptr<CFuncExec> m_FuncExec;
     int m_LineStartHold = 0;
     int m_NestedDepth = 0;  // nested text runs in progress
     std::vector<std::string> m_VoiceNames;

@@ -164,9 +164,10 @@ SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CVal
     return SaveFileRead::kFailed;
 }
 
-bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes, bool reportFailedOpen) {
     CFile file;
     bool done = bytes.size() <= UINT32_MAX && file.OpenWrite(name, CREATE_ALWAYS);
+    if (!done && !reportFailedOpen) return false;
     if (done) {
         done = bytes.empty() || file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
         // Closing puts the new file in place; after a failed write it keeps the old one.

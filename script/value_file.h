@@ -76,8 +76,9 @@ SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CVal
 
 // Writes a whole save file through the atomic replacement: true once the new file is in
 // place. On failure the old file stays, and "%s が作成出来ません。\n%s" (file name, the
-// system's reason) is shown in the script-error format.
-bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// system's reason) is shown in the script-error format; a file that cannot even be
+// opened is passed over in silence when `reportFailedOpen` is false.
+bool WriteSaveFile(const std::string& name, const std::vector<uint8_t>& bytes, bool reportFailedOpen = true);
 
 // Shows a message in the script-error format when there is a document, else as it is.
 void ShowSaveFileMessage(const std::string& message);

@@ -3,11 +3,13 @@
 // textures) or composed on the CPU (sprite layers), at 1280 × 720 and in full screens of
 // 1920 × 1080 and 3840 × 2160 (every sprite scaled). Beside them, the same frame composed
 // by pixman (OVER of premultiplied sources, nearest-neighbour when scaled), the peer the
-// sprite blend is measured against. Last, one step of the message window's text reveal:
-// a character cell copied and the frame presented.
+// sprite blend is measured against. Then a scene with two standing characters on
+// 2048-wide canvases; last, one step of the message window's text reveal: a character
+// cell copied and the frame presented.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -110,6 +112,50 @@ void FrameWithFiveSprites(benchmark::State& state, bool fullScreen = false, bool
         for (auto _ : state) app->RedrawNow();
     }
     if (fullScreen) app->ToggleFullScreen();
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Two standing characters as the character manager sets them up: bodies on canvases of
+// 2048 × 1100 (a figure of 333 × 800 in the middle, the rest transparent) drawn through
+// sprite textures zoomed about the canvas's top centre, on the left at 100 % and on the
+// right at 80 %, over a full-screen background.
+void BM_FrameTwoStandingCharacters(benchmark::State& state) {
+    CDirect3DApp* app = Renderer();
+    if (!app) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    constexpr int kCanvas = 2048, kCanvasHeight = 1100;
+    auto background = std::make_unique<CSpriteTexture>();
+    background->Create(0, 0, kWidth, kHeight, 1);
+    background->FillRect(0, 0, kWidth, kHeight, 0xFF806040, 1);
+    background->SetVisible(1);
+    struct Place {
+        int x, y;
+        float zoom;
+        int priority;
+    };
+    const Place places[2] = {{-784, -180, 1.0f, 7}, {16, -108, 0.8f, 6}};
+    std::vector<std::unique_ptr<CSpriteTexture>> bodies;
+    for (const Place& place : places) {
+        auto body = std::make_unique<CSpriteTexture>();
+        body->Create(0, 0, kCanvas, kCanvasHeight, place.priority);
+        body->Lock();
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvas; ++x) {
+                const int inside = std::min({x - 858, 1191 - x, y - 300});
+                const uint32_t alpha = inside < 0 ? 0 : inside >= 4 ? 255 : 64 * inside;
+                const uint32_t value = alpha ? (alpha << 24) | 0x003D85C6u : 0;
+                std::memcpy(body->GetPixel(x, y), &value, 4);
+            }
+        body->Unlock();
+        body->SetScaleCenter(1024.0f, 0.0f);
+        body->SetScale(place.zoom, place.zoom);
+        body->SetPosition(place.x, place.y);
+        body->SetVisible(1);
+        bodies.push_back(std::move(body));
+    }
+    for (auto _ : state) app->RedrawNow();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -277,3 +323,4 @@ BENCHMARK(BM_RevealCellCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFiveSpriteTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameFiveSpriteTexturesFullScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTwoStandingCharacters)->Unit(benchmark::kMillisecond);

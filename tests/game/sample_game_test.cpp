@@ -1,6 +1,7 @@
-// The sample game as a player sees it: its background with the message window over it,
-// the first line typed in a character at a time, the click-wait icon once it is all
-// there, and the next line after a click.
+// The sample game as a player sees it: its background with two standing characters and
+// the message window over it, the first line typed in a character at a time, the
+// click-wait icon once it is all there, the next line after a click, and the line of hers
+// with her name above it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,15 +33,33 @@ constexpr int kSecondLineLength = 11;
 // When character k of the first line appears, counted from the first one.
 uint32_t Appears(int k) { return kCharacterDelay * k + (k > kCommaIndex ? kPunctuationPause : 0); }
 
+uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFFu; }
+
+// The girl stands at position 1 at 100 %: her 2048-wide canvas at (-784, -180). Her
+// picture's row 480 is hair from canvas x 900 to 1148, so screen row 300 from 116 to 364.
+constexpr uint32_t kHair = 0x5B3A29;
+// The boy stands at position 2 at 80 % about his canvas's top centre (1024, 0), the canvas
+// at (16, -108): his picture's row 635, shirt from canvas x 911 to 1137, lands on screen
+// row 400 from 949.6 to 1130.4 (at 100 % it would reach 1153).
+constexpr uint32_t kShirt = 0x38761D;
+
+// The girl has come in: her hair at her place at full strength.
+bool GirlIn(const GameHarness::Frame& frame) {
+    return !frame.pixels.empty() && Rgb(frame.At(119, 300)) == kHair;
+}
+
+// The name strip above the text line.
+constexpr int kNameTop = kWindowTop + 30, kNameHeight = 26;
+
 }  // namespace
 
 TEST(SampleGame, TheFirstLinesAreTypedIntoTheWindowAndAClickBringsTheNext) {
     GameHarness game;
     ASSERT_TRUE(game.Start());
 
-    // The background comes first, then the window fades in over it and the first
-    // character appears.
-    ASSERT_TRUE(game.RunUntil([&] { return game.FramesPresented() > 0 && game.LastFrame().At(100, 100) != 0xFF000000u; }, 5000));
+    // The background and the characters come first, then the window fades in over them
+    // and the first character appears.
+    ASSERT_TRUE(game.RunUntil([&] { return GirlIn(game.LastFrame()); }, 5000));
     const GameHarness::Frame background = game.LastFrame();
     ASSERT_TRUE(game.RunUntil([&] { return InkedCells(game.LastFrame(), kTextLeft, kTextTop, kCell, kLine, 1) == 1; },
                               5000));
@@ -70,7 +89,7 @@ TEST(SampleGame, TheFirstLinesAreTypedIntoTheWindowAndAClickBringsTheNext) {
     for (size_t i = 1; i < dots.size(); ++i) EXPECT_EQ(dots[i], (dots[i - 1] + 1) % 8) << i;
 
     // The window lies over the background at half its light, and the text over both.
-    const int x = 100, y = kWindowTop + 150;
+    const int x = 640, y = kWindowTop + 150;
     EXPECT_NEAR(Red(frame.At(x, y)), Red(background.At(x, y)) * 127 / 255, 2);
     EXPECT_NEAR(Green(frame.At(x, y)), Green(background.At(x, y)) * 127 / 255, 2);
     EXPECT_EQ(frame.At(x, 100), background.At(x, 100));
@@ -90,6 +109,50 @@ TEST(SampleGame, TheFirstLinesAreTypedIntoTheWindowAndAClickBringsTheNext) {
     EXPECT_TRUE(game.Quit());
 }
 
+TEST(SampleGame, BothCharactersStandInTheirPlacesAndHerLineIsNamed) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+
+    // At a fixed time the first line waits for its click, with both figures in place.
+    game.RunUntil(4000);
+    GameHarness::Frame frame = game.LastFrame();
+    ASSERT_TRUE(IconShown(frame, 1137, kWindowTop + 124));
+    auto figuresInPlace = [](const GameHarness::Frame& f) {
+        EXPECT_NE(Rgb(f.At(113, 300)), kHair);
+        EXPECT_EQ(Rgb(f.At(119, 300)), kHair);
+        EXPECT_EQ(Rgb(f.At(361, 300)), kHair);
+        EXPECT_NE(Rgb(f.At(367, 300)), kHair);
+        EXPECT_NE(Rgb(f.At(946, 400)), kShirt);
+        EXPECT_EQ(Rgb(f.At(952, 400)), kShirt);
+        EXPECT_EQ(Rgb(f.At(1128, 400)), kShirt);
+        EXPECT_NE(Rgb(f.At(1134, 400)), kShirt);  // green at 100 %
+    };
+    figuresInPlace(frame);
+    // The narration has no name.
+    EXPECT_EQ(InkedCells(frame, kTextLeft, kNameTop, kCell, kNameHeight, 4), 0);
+    // Her face before she smiles.
+    const uint32_t face = Rgb(frame.At(240, 277));
+
+    // Four messages of narration (the second line's two halves), each moved on by a click
+    // once its icon shows; between them she smiles and he hops, back to his place.
+    for (int message = 0; message < 4; ++message) {
+        ASSERT_TRUE(game.RunUntil([&] { return IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 10000)) << message;
+        game.Click(640, 600);
+        ASSERT_TRUE(game.RunUntil([&] { return !IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 2000)) << message;
+    }
+
+    // Her line: her name in the strip above the text, both figures where they stood, and
+    // her new face.
+    ASSERT_TRUE(game.RunUntil([&] { return IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 10000));
+    frame = game.LastFrame();
+    EXPECT_EQ(InkedCells(frame, kTextLeft, kNameTop, kCell, kNameHeight, 4), 3);
+    EXPECT_TRUE(CellInked(frame, kTextLeft, kTextTop, kCell, kLine, 1));
+    figuresInPlace(frame);
+    EXPECT_NE(Rgb(frame.At(240, 277)), face);
+
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(game.Quit());
+}
 
 // The close box asks the game's own exit confirmation: the scene dimmed to half with the
 // box and the exit question over it. No puts the scene back as it was; Yes ends the game

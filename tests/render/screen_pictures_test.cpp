@@ -5,29 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <climits>
 #include <functional>
-#include <thread>
 
 #include "app/app_event.h"
-#include "app/app_task.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "platform/clock.h"
-#include "platform/input_state.h"
-#include "platform/message_box.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
 #include "tests/render/akb_test_util.h"
-#include "tests/render/renderer_fixture.h"
-#include "tools/arctool/arc_writer.h"
-#include "tools/mestool/mes_assembler.h"
+#include "tests/render/game_fixture.h"
 
 namespace {
 
@@ -111,52 +99,23 @@ std::vector<uint8_t> ColumnRule() {
     return rule;
 }
 
-class ScreenPicturesTest : public RendererFixture {
+class ScreenPicturesTest : public GameFixture {
 protected:
     void SetUp() override {
-        RendererFixture::SetUp();
-        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
-                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
-                                      "movie.arc</File></MovieArchive></GameFile>\n");
-        g_App.InitPaths();
-        std::vector<uint8_t> start;
-        std::string error;
-        ASSERT_TRUE(mestool::Assemble("end\n", start, &error)) << error;
-        Pack("script.arc", {{"START.MES", start}});
-        Pack("data.arc", {{"01.BIN", ColumnRule()}});
-        Pack("movie.arc", {});
-        Pack("layer.arc", {{"BG.AKB", akb_test::Encode(Paint(W, H, Background))},
-                           {"EDGE.AKB", akb_test::Encode(Paint(200, 100, Edge))},
-                           {"GREEN.AKB", akb_test::Encode(Paint(40, 40, Green))},
-                           {"HALF.AKB", akb_test::Encode(Paint(40, 40, [](int, int) { return kHalf; }))}},
-             arctool::Packing::Raw);
-        ASSERT_TRUE(Start());
-        GetInput()->Create(GetView()->GetHandle());
-        doc = GetDocument();
-        doc->Init();
+        GameFixture::SetUp();
+        StartGame({{"01.BIN", ColumnRule()}},
+                  {{"BG.AKB", akb_test::Encode(Paint(W, H, Background))},
+                   {"EDGE.AKB", akb_test::Encode(Paint(200, 100, Edge))},
+                   {"GREEN.AKB", akb_test::Encode(Paint(40, 40, Green))},
+                   {"HALF.AKB", akb_test::Encode(Paint(40, 40, [](int, int) { return kHalf; }))}});
         for (int32_t number : {kScreenLayer, kBackgroundLayer, kPictureCacheLayer, kStagingLayer}) AddLayer(number);
         ScreenPictures = {};
-        plat::message_box_recorder::Take();
     }
     void TearDown() override {
-        StopDriver();
-        plat::ClearKeys();
-        g_App.SetTaskList(nullptr);
-        plat::test_clock::Disable();
         ScreenPictures = {};
-        CPelmorApp::DeleteSingletons();
-        RendererFixture::TearDown();
+        GameFixture::TearDown();
     }
 
-    // The layer archive holds its pictures as they are (they are compressed already).
-    void Pack(const std::string& file, const std::vector<arctool::Member>& members,
-              arctool::Packing packing = arctool::Packing::Lzss) {
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(arctool::BuildArchive(members, packing, bytes, nullptr));
-        dir.Write(file, bytes);
-    }
     // A full-screen layer as the scripts make them: transparent, hidden, unlisted.
     CSpriteTexture* AddLayer(int32_t number) {
         auto* sprite = new CSpriteTexture;
@@ -165,39 +124,6 @@ protected:
         return sprite;
     }
     CSpriteLayer* Layer(int32_t number) { return doc->FindSpriteLayer(number); }
-    static std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        for (const auto& box : plat::message_box_recorder::Take()) texts.push_back(box.text);
-        return texts;
-    }
-
-    // Animations join this task list, which the driver runs as the task thread would,
-    // one 15 ms tick per pass on the test clock.
-    void UseTaskList() {
-        plat::test_clock::Enable(100000);
-        g_App.SetTaskList(&tasks);
-    }
-    // `after` runs after each pass, on the driver's thread.
-    void StartDriver(std::function<void()> after) {
-        stop = false;
-        driver = std::thread([this, after] {
-            while (!stop) {
-                plat::test_clock::Advance(16);
-                tasks.Run();
-                after();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-    void StopDriver() {
-        stop = true;
-        if (driver.joinable()) driver.join();
-    }
-
-    CPelmorDoc* doc = nullptr;
-    CAppTask tasks;
-    std::thread driver;
-    std::atomic<bool> stop{false};
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/game_file_info.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/areatool/area_writer.h"
@@ -51,11 +52,7 @@ protected:
         ScriptFixture::SetUp();
         ReleaseDocument();
         doc = nullptr;
-        dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
-                                      "script.arc</File></ScriptArchive><DataArchive><File>" + dir.WindowsPath() +
-                                      "data.arc</File></DataArchive><LayerArchive><File>" + dir.WindowsPath() +
-                                      "layer.arc</File></LayerArchive><MovieArchive><File>" + dir.WindowsPath() +
-                                      "movie.arc</File></MovieArchive></GameFile>\n");
+        dir.Write("FileInfo.xml", GameFileInfo(dir.WindowsPath()));
         g_App.InitPaths();
         std::vector<uint8_t> archive;
         ASSERT_TRUE(arctool::BuildArchive(MessageWindowAreas(), arctool::Packing::Lzss, archive, nullptr));

@@ -1,0 +1,350 @@
+#include "script/func_exec.h"
+
+#include "app/config_accessors.h"
+#include "app/config_keys.h"
+#include "app/input.h"
+#include "render/screen_pictures.h"
+#include "render/sprite.h"
+#include "script/flag_set.h"
+#include "script/func_select.h"
+#include "script/history_buffer.h"
+#include "script/pelmor_doc.h"
+#include "script/script_vm.h"
+#include "script/stand_char_host.h"
+
+CFuncExec::CFuncExec(CScriptVM& machine) { m_VM = &machine; }
+
+CFuncExec::~CFuncExec() { Release(); }
+
+// The members of this family (the pop-up pictures, the picture-unlock registry, the
+// shake and its set, the screen effect and its set, the background voices) join it with
+// the parts they belong to; until then there is nothing to make or delete.
+void CFuncExec::Init() {}
+
+void CFuncExec::Release() {}
+
+void CFuncExec::PopInts(int count) {
+    for (int i = 0; i < count; ++i) PopValue();
+}
+
+bool CFuncExec::SceneSkipping() const { return GetConfigInt(config_keys::kSceneSkip) == 1; }
+
+void CFuncExec::Execute(CScript* script) {
+    (void)script;
+    // The object lives as long as the machine: what it reaches is looked up afresh.
+    m_Doc = GetDocument();
+    m_Flags = m_Doc->GetFlagStore();
+    m_Input = GetInput();
+    const int32_t sub = PopInt();
+    switch (sub) {
+        case 10: ExecuteFace(); return;
+        case 11: SetSpeakerName(PopText()); return;
+        case 12: ExecuteScreenPictures(); return;
+        case 13: ExecuteStandChars(); return;
+        case 14: AutoSave(); return;
+        case 15:
+            // The movie volume: op 0 sets kind and value, op 1 resets it.
+            if (PopInt() == 0) PopInts(2);
+            return;
+        case 30:
+        case 31:
+        case 32:
+            // The extras loop answers the result of its last screen; without the screens
+            // every one of them is left at once.
+            PushInt(-1);
+            return;
+        case 33: ExecuteLetters(); return;
+        case 110:
+            // The title screen: pops its page and answers its run's result.
+            PopValue();
+            PushInt(-1);
+            return;
+        case 961: ExecuteBackgroundVoices(); return;
+        case 989:
+            // The spiral: pops its op.
+            PopValue();
+            return;
+        case 990:
+            // The staff roll: pops its variant and answers its run's result.
+            PopValue();
+            PushInt(-1);
+            return;
+        case 993: ExecuteShake(); return;
+        case 1001:
+            // Screen effects: op 0 (start) takes the effect number.
+            if (PopInt() == 0) PopValue();
+            return;
+        case 1002: ExecuteEffectSequence(); return;
+        case 1003: ExecuteMessageSprite(); return;
+        case 1005:
+            // The zoom flash: pops its v.
+            PopValue();
+            return;
+        case 1006: ExecutePopupPictures(); return;
+        case 1007: ExecuteFaceSequence(); return;
+        case 1009: PushInt(SkipQuery()); return;
+        case 1010: {
+            const int32_t n = PopInt();
+            const int32_t w = PopInt();
+            const int32_t h = PopInt();
+            WriteBlankThumbnail(n, w, h);
+            return;
+        }
+        case 1011: {
+            const int32_t n = PopInt();
+            CFuncSelect select;
+            select.SaveHistory(static_cast<unsigned>(n));
+            return;
+        }
+        case 10008:
+            RedrawIfRendererReady();
+            return;
+        case 10009: Screenshot(PopText()); return;
+        default: return;
+    }
+}
+
+void CFuncExec::ExecuteFace() {
+    // The message window's face; every op that names a picture pops it.
+    switch (PopInt()) {
+        case 6:
+        case 7:
+        case 8:
+        case 13: PopValue(); break;
+        default: break;
+    }
+}
+
+void CFuncExec::SetSpeakerName(const std::string& name) {
+    // Attach runs replay recorded bytes, and while voice names are being collected the
+    // backlog screen is drawing its rows: neither may rename an entry.
+    if (m_Doc->TestSystemFlag(STATUS_ATTACH_RUN | STATUS_RECORD_VOICE_NAMES)) return;
+    CHistoryBuffer* history = m_VM ? m_VM->GetHistory() : nullptr;
+    if (!history) return;
+    for (size_t i = history->GetEntryCount(); i-- > 0;) {
+        HISTORY_ENTRY* entry = history->GetEntry(i);
+        if (entry && entry->IsUsed()) {
+            entry->SetName(name.c_str());
+            return;
+        }
+    }
+}
+
+void CFuncExec::ExecuteScreenPictures() {
+    // The picture-unlock registry's calls (the base picture's and the layers' names, the
+    // registering and the seen marks) join with the extras; the pictures themselves are
+    // left alone under a scene skip, except for clearing and the plain redraw.
+    const bool show = !SceneSkipping();
+    switch (PopInt()) {
+        case 0: {
+            const std::string name = PopText();
+            if (show) {
+                LoadBackgroundPicture(name);
+                ClearScreenPictures();
+            }
+            return;
+        }
+        case 1:
+        case 12: {
+            const std::string name = PopText();
+            const int32_t blend = PopInt();
+            const int32_t index = PopInt();
+            if (show && index >= 0) SetScreenPicture(name, blend, index);
+            return;
+        }
+        case 2:
+            if (show) RedrawScreenPictures();
+            return;
+        case 3: {
+            const int32_t frames = PopInt();
+            if (show) FadeInScreenLayer(frames);
+            return;
+        }
+        case 4: {
+            const int32_t rule = PopInt();
+            const int32_t frames = PopInt();
+            if (show) RuleFadeInScreenLayer(rule, frames);
+            return;
+        }
+        case 5: ClearScreenPictures(); return;
+        case 6: RedrawScreenPictures(); return;
+        case 10:
+        case 13: PopValue(); return;  // the base picture's name; a picture's id
+        case 14: {
+            const std::string name = PopText();
+            const int32_t blend = PopInt();
+            const int32_t index = PopInt();
+            const int32_t x = PopInt();
+            const int32_t y = PopInt();
+            if (show && index >= 0) SetScreenPictureAt(name, blend, index, x, y);
+            return;
+        }
+        default: return;  // 11 only registers; 7, 8, 9 and others do nothing
+    }
+}
+
+void CFuncExec::ExecuteStandChars() {
+    const int32_t op = PopInt();
+    IStandCharManager* chars = GetStandCharManager();
+    // Every op takes its arguments; under a scene skip, or without the manager, that is all.
+    const bool act = chars && !SceneSkipping();
+    switch (op) {
+        case 0: {
+            const int32_t position = PopInt();
+            const std::string name = PopText();
+            const int32_t zoom = PopInt();
+            const int32_t frames = PopInt();
+            if (act) chars->Show(name, position, zoom, frames, 255);
+            return;
+        }
+        case 1: {
+            const std::string name = PopText();
+            const int32_t position = PopInt();
+            const int32_t frames = PopInt();
+            if (act) chars->SetFace(name, position, frames);
+            return;
+        }
+        case 2:
+            if (act) chars->Flush();
+            return;
+        case 3: {
+            const int32_t position = PopInt();
+            const int32_t frames = PopInt();
+            if (act) chars->Hide(position, frames);
+            return;
+        }
+        case 4: {
+            const int32_t frames = PopInt();
+            if (act) chars->HideAll(frames);
+            return;
+        }
+        case 5: {
+            const int32_t position = PopInt();
+            const std::string name = PopText();
+            if (act) chars->LoadExtra(name, position);
+            return;
+        }
+        case 6: {
+            const std::string name = PopText();
+            const int32_t position = PopInt();
+            if (act) chars->SetExtra(name, position);
+            return;
+        }
+        case 7: {
+            const int32_t position = PopInt();
+            const int32_t horizontal = PopInt();
+            const int32_t amount = PopInt();
+            if (act) chars->Shake(position, horizontal, amount);
+            return;
+        }
+        case 8: {
+            const int32_t position = PopInt();
+            const int32_t dx = PopInt();
+            const int32_t dy = PopInt();
+            if (act) chars->MoveBy(position, dx, dy);
+            return;
+        }
+        case 9: {
+            const int32_t position = PopInt();
+            const int32_t priority = PopInt();
+            if (act) chars->SetPriority(position, priority);
+            return;
+        }
+        case 10: {
+            const int32_t position = PopInt();
+            const int32_t newPosition = PopInt();
+            const int32_t frames = PopInt();
+            if (act) chars->MoveToPosition(position, newPosition, frames);
+            return;
+        }
+        case 11: {
+            const int32_t position = PopInt();
+            const int32_t dx = PopInt();
+            const int32_t dy = PopInt();
+            const int32_t frames = PopInt();
+            if (act) chars->Hop(position, dx, dy, frames);
+            return;
+        }
+        case 12: {
+            const int32_t position = PopInt();
+            const std::string name = PopText();
+            const int32_t zoom = PopInt();
+            const int32_t frames = PopInt();
+            const int32_t alpha = PopInt();
+            if (act) chars->Show(name, position, zoom, frames, alpha);
+            return;
+        }
+        case 13: {
+            const std::string name = PopText();
+            const int32_t position = PopInt();
+            const int32_t frames = PopInt();
+            if (act) chars->Replace(name, position, frames);
+            return;
+        }
+        default: return;
+    }
+}
+
+void CFuncExec::ExecuteLetters() {
+    // Op 1 shows a piece of a letter from eight values.
+    if (PopInt() == 1) PopInts(8);
+}
+
+void CFuncExec::ExecuteBackgroundVoices() {
+    switch (PopInt()) {
+        case 0:
+        case 2: PopInts(2); break;  // name, player
+        case 1:
+        case 3:
+        case 4: PopValue(); break;  // player
+        default: break;
+    }
+}
+
+void CFuncExec::ExecuteShake() {
+    // Op 2 sets the row.
+    if (PopInt() == 2) PopValue();
+}
+
+void CFuncExec::ExecuteEffectSequence() {
+    switch (PopInt()) {
+        case 0: PopValue(); break;  // the opening text's kind
+        case 3: PopInts(3); break;  // the mosaic's from, to and steps
+        default: break;
+    }
+}
+
+void CFuncExec::ExecuteMessageSprite() {
+    // The message fade sprite pops its own sub-code and arguments.
+    switch (PopInt()) {
+        case 3: PopInts(3); break;  // frames, an unused value, mode
+        case 4:
+        case 5:
+        case 6: PopValue(); break;  // frames
+        default: break;
+    }
+}
+
+void CFuncExec::ExecutePopupPictures() {
+    switch (PopInt()) {
+        case 0:
+            // Name, delay and kind; the new picture's id answers, 0 where none is made
+            // (also under a scene skip, so that the stack depth is the same either way).
+            PopInts(3);
+            PushInt(0);
+            break;
+        case 1:
+        case 10: PopValue(); break;  // id
+        default: break;
+    }
+}
+
+void CFuncExec::ExecuteFaceSequence() {
+    // Op 0 loads a sequence by name.
+    if (PopInt() == 0) PopValue();
+}
+
+int32_t CFuncExec::SkipQuery() {
+    if (m_Doc->TestSystemFlag(STATUS_SKIP_IGNORED) || !m_Input) return 0;
+    return m_Input->GetSkip() || m_Input->GetReadSkip() ? 1 : 0;
+}
