@@ -50,9 +50,9 @@ struct ANIME_COMMAND {
     int32_t LoopTarget = 0;
 };
 
-// A fade of the sprite's alpha from `from` to `to` over `steps` steps; the sprite is shown
-// (show 1) or hidden (0) as the command ends.
-inline ANIME_COMMAND AlphaFadeCommand(int32_t steps, uint8_t from, uint8_t to, int32_t show) {
+// A fade of the sprite's alpha from `from` to `to` over `steps` steps that shows the
+// sprite at its start (show 1) or hides it at its end (show 0).
+inline ANIME_COMMAND AlphaFadeCommand(int steps, int show, uint8_t from, uint8_t to) {
     ANIME_COMMAND command;
     command.Flags = ANIME_SHOW | ANIME_ALPHA;
     command.StepCount = steps;

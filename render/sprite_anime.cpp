@@ -22,17 +22,16 @@ ICriticalSection* RenderLockIfAny() {
     return control ? control->GetRenderLock() : nullptr;
 }
 
-// The display-effect speed that a waiting play follows: none while the status word has
-// bit 0x4000. It is read here, on the caller's thread, for the whole play: the task
-// thread that begins the later commands does not read the settings.
-int DisplayEffectSpeed() {
+}  // namespace
+
+// Read on the caller's thread for the whole play: the task thread that begins the later
+// commands does not read the settings.
+int GetDisplayEffectSpeed() {
     uint32_t status = 0;
     IUpperLayers* upper = GetUpperLayers();
     if (upper && upper->GetStatusWord(&status) && (status & 0x4000)) return 0;
     return GetConfigInt(config_keys::kDisplayEffectSpeed);
 }
-
-}  // namespace
 
 CSpriteAnime::CSpriteAnime() { m_Interval = 15; }
 
@@ -73,7 +72,7 @@ int CSpriteAnime::Play(int wait, uint32_t skipMask, uint32_t eventBits, int reve
     m_SkipMask = skipMask;
     m_EventBits = eventBits;
     const bool waiting = wait == 1;
-    const int speed = waiting ? DisplayEffectSpeed() : 0;
+    const int speed = waiting ? GetDisplayEffectSpeed() : 0;
     {
         CCriticalSectionLock drawing(RenderLockIfAny());
         for (CSprite* sprite : m_Sprites) {

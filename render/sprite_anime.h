@@ -67,6 +67,11 @@ private:
     std::vector<CSprite*> m_Sprites;
 };
 
+// The display-effect speed that a waiting play follows: 0 (none) while the status word
+// has bit 0x4000, else the setting. Read it on the main thread: the settings store is
+// not for the task thread.
+int GetDisplayEffectSpeed();
+
 // Plays the sprite's command list with an animation of its own and waits for it, as the
 // stand-alone fades and the screen pictures' fades do: skip, Ctrl and Shift end it at
 // once in its end state. Answers Play's result; a document code thrown meanwhile is

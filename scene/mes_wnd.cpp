@@ -23,10 +23,6 @@ constexpr size_t kReplayMode = 69;
 
 bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
-// A fade of a sprite's alpha over the window's 12 steps, shown from the start or hidden
-// at the end.
-ANIME_COMMAND FadeCommand(uint8_t from, uint8_t to, int shown) { return AlphaFadeCommand(kFadeSteps, from, to, shown); }
-
 // A colour percentage as a byte, as the frame is filled with it.
 uint32_t ChannelByte(const IntKey& key) {
     return static_cast<uint32_t>(static_cast<float>(GetPercentSetting(key)) / 100.0f * 255.0f);
@@ -104,7 +100,7 @@ void CMesWnd::OpenWindow(int atOnce) {
             sprite->SetAlpha(255);
             sprite->SetVisible(1);
         } else {
-            sprite->AddAnimeCommand(FadeCommand(0, 255, 1));
+            sprite->AddAnimeCommand(AlphaFadeCommand(kFadeSteps, 1, 0, 255));
             anime.AddSprite(sprite);
         }
     }
@@ -124,7 +120,7 @@ void CMesWnd::CloseAnimation() {
     CSpriteAnime anime;
     for (CSpriteLayer* sprite : {m_Frame.get(), m_Text.get(), GetButtonSprite(kHideButton)}) {
         if (!sprite) continue;
-        sprite->AddAnimeCommand(FadeCommand(255, 0, 0));
+        sprite->AddAnimeCommand(AlphaFadeCommand(kFadeSteps, 0, 255, 0));
         anime.AddSprite(sprite);
     }
     SlideBarOut(&anime, 0, 1);

@@ -51,16 +51,9 @@ uint8_t AlphaByte(int alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0, 
 
 ILayer* LayerOf(CSpriteLayer* sprite) { return sprite ? sprite->GetLayer() : nullptr; }
 
-// A fade of `steps` steps that shows the sprite at its start (show 1) or hides it at its
-// end (show 0).
+// The sprite's alpha fade with the ends held to a byte.
 ANIME_COMMAND Fade(int steps, int show, int from, int to) {
-    ANIME_COMMAND c;
-    c.Flags = ANIME_SHOW | ANIME_ALPHA;
-    c.StepCount = steps;
-    c.ShowValue = show;
-    c.AlphaFrom = AlphaByte(from);
-    c.AlphaTo = AlphaByte(to);
-    return c;
+    return AlphaFadeCommand(steps, show, AlphaByte(from), AlphaByte(to));
 }
 
 // Positions 1 and 2 slide sideways by kCharSlide between `at` and the place outside

@@ -95,7 +95,7 @@ int CDialog::Create(int kind, int z) {
 
 void CDialog::OpenAnimation() {
     if (!m_Layer) return;
-    m_Layer->PlayAlone(AlphaFadeCommand(12, 0, 255, 1));
+    m_Layer->PlayAlone(AlphaFadeCommand(12, 1, 0, 255));
 }
 
 void CDialog::Leave() {

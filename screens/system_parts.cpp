@@ -88,7 +88,7 @@ ANIME_COMMAND Move(int fromX, int fromY, int toX, int toY, int show) {
     return command;
 }
 
-ANIME_COMMAND Fade(uint8_t from, uint8_t to, int show) { return AlphaFadeCommand(kAnimeSteps, from, to, show); }
+ANIME_COMMAND Fade(uint8_t from, uint8_t to, int show) { return AlphaFadeCommand(kAnimeSteps, show, from, to); }
 
 // The sprite plays the command (its list replaced) in the animation.
 void Animate(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {

@@ -11,17 +11,21 @@
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 #include "script/stand_char_host.h"
+#include "script/zoom_flash.h"
 
 CFuncExec::CFuncExec(CScriptVM& machine) { m_VM = &machine; }
 
 CFuncExec::~CFuncExec() { Release(); }
 
-// The members of this family (the pop-up pictures, the picture-unlock registry, the
-// shake and its set, the screen effect and its set, the background voices) join it with
-// the parts they belong to; until then there is nothing to make or delete.
+// The other members of this family (the pop-up pictures, the picture-unlock registry,
+// the shake and its set, the background voices) join it with the parts they belong to;
+// the screen effect and its set are made by their first start.
 void CFuncExec::Init() {}
 
-void CFuncExec::Release() {}
+void CFuncExec::Release() {
+    // The set before its effect, so that no step outlives the effect it carries.
+    DeleteScreenEffect(m_Effect);
+}
 
 void CFuncExec::PopInts(int count) {
     for (int i = 0; i < count; ++i) PopValue();
@@ -60,26 +64,21 @@ void CFuncExec::Execute(CScript* script) {
             PushInt(-1);
             return;
         case 961: ExecuteBackgroundVoices(); return;
-        case 989:
-            // The spiral: pops its op.
-            PopValue();
+        case 989: {
+            const int32_t op = PopInt();
+            if (!SceneSkipping()) PlaySpiral(op);
             return;
+        }
         case 990:
             // The staff roll: pops its variant and answers its run's result.
             PopValue();
             PushInt(-1);
             return;
         case 993: ExecuteShake(); return;
-        case 1001:
-            // Screen effects: op 0 (start) takes the effect number.
-            if (PopInt() == 0) PopValue();
-            return;
+        case 1001: ExecuteScreenEffect(); return;
         case 1002: ExecuteEffectSequence(); return;
         case 1003: ExecuteMessageSprite(); return;
-        case 1005:
-            // The zoom flash: pops its v.
-            PopValue();
-            return;
+        case 1005: ZoomFlash(PopInt()); return;
         case 1006: ExecutePopupPictures(); return;
         case 1007: ExecuteFaceSequence(); return;
         case 1009: PushInt(SkipQuery()); return;
@@ -102,6 +101,18 @@ void CFuncExec::Execute(CScript* script) {
         case 10009: Screenshot(PopText()); return;
         default: return;
     }
+}
+
+void CFuncExec::ExecuteScreenEffect() {
+    // Op 0 starts the effect whose number follows, 1 stops at once, 2 at the next stop
+    // point.
+    const int32_t op = PopInt();
+    const int32_t number = op == 0 ? PopInt() : 0;
+    if (SceneSkipping()) return;
+    if (op == 0)
+        StartScreenEffect(m_Effect, number);
+    else
+        StopScreenEffect(m_Effect, op);
 }
 
 void CFuncExec::ExecuteFace() {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "script/ifunc.h"
+#include "script/screen_effect_host.h"
 
 class CFuncExec final : public IFunc {
 public:
@@ -52,9 +53,13 @@ private:
     void ExecuteLetters();             // 33
     void ExecuteBackgroundVoices();    // 961
     void ExecuteShake();               // 993
+    void ExecuteScreenEffect();        // 1001
     void ExecuteEffectSequence();      // 1002
     void ExecuteMessageSprite();       // 1003
     void ExecutePopupPictures();       // 1006
     void ExecuteFaceSequence();        // 1007
     int32_t SkipQuery();               // 1009
+
+    // The running screen effect of sub-command 1001 and the set that plays it.
+    SCREEN_EFFECT_SLOT m_Effect;
 };

@@ -29,6 +29,25 @@ akbtool::Picture MakePicture(int width, int height, uint32_t seed, int alpha) {
     return picture;
 }
 
+akbtool::Picture Paint(int width, int height, const std::function<uint32_t(int, int)>& colour) {
+    akbtool::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.At(x, y) = colour(x, y);
+    return picture;
+}
+
+std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
+    if (a.size() != b.size()) return "sizes differ";
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return "(" + std::to_string(i % width) + ", " + std::to_string(i / width) + "): " + std::to_string(a[i]) +
+                   " != " + std::to_string(b[i]);
+    return "";
+}
+
 Bytes Encode(const akbtool::Picture& picture, const akbtool::AkbOptions& options) {
     Bytes out;
     std::string error;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ using Bytes = std::vector<uint8_t>;
 // A picture with smooth runs and noise, so that its stream has literals and references
 // of every length; alpha varies unless `alpha` is 0..255, which every pixel then has.
 akbtool::Picture MakePicture(int width, int height, uint32_t seed, int alpha = -1);
+
+// A picture of that size whose pixel (x, y) is colour(x, y).
+akbtool::Picture Paint(int width, int height, const std::function<uint32_t(int, int)>& colour);
+
+// Where two pictures of that width (pixels top row first) differ first, as "(x, y): a !=
+// b", or "" when they do not; for a readable failure.
+std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width);
 
 // EncodeAkb, failing the test when it refuses.
 Bytes Encode(const akbtool::Picture& picture, const akbtool::AkbOptions& options = {});

@@ -73,6 +73,15 @@ TEST(AkbtoolTest, EncodesPngAndDecodesWithTheGamesDecoder) {
     EXPECT_EQ(std::string(diff.c_str() + 32), "in.akb");
     ASSERT_EQ(RunTool(dir, {"decode", "diff.akb", "diff.raw"}).status, 0);
     EXPECT_EQ(dir.Read("diff.raw"), RawBytes(picture.pixels));
+
+    // A rule mask: the grey level of each pixel, a byte each, top row first.
+    Result rule = RunTool(dir, {"rule", "in.png", "rule.bin"});
+    ASSERT_EQ(rule.status, 0) << rule.err;
+    EXPECT_EQ(rule.out, "37 21\n");
+    std::string grey;
+    for (uint32_t p : picture.pixels)
+        grey += static_cast<char>((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+    EXPECT_EQ(dir.Read("rule.bin"), grey);
 }
 
 TEST(AkbtoolTest, BadInputEndsWithOneLineAndStatusOne) {
@@ -112,6 +121,8 @@ TEST(AkbtoolTest, BadInputEndsWithOneLineAndStatusOne) {
         {{"decode", "empty.akb", "out.raw"}, "empty.akb: not an AKB picture"},
         {{"decode", "cut.akb", "out.raw"}, "cut.akb: the picture data ends early"},
         {{"decode", "head.akb", "out.raw"}, "head.akb: the file ends inside its header (48 of 64 bytes)"},
+        {{"rule", "in.png"}, "rule needs an input PNG and an output file"},
+        {{"rule", "text.txt", "out.raw"}, "text.txt: "},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -24,15 +24,7 @@ constexpr int H = kScreenPictureHeight;
 
 using Pixels = std::vector<uint32_t>;
 
-akbtool::Picture Paint(int width, int height, const std::function<uint32_t(int, int)>& colour) {
-    akbtool::Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.At(x, y) = colour(x, y);
-    return picture;
-}
+using akb_test::Paint;
 
 // Half-transparent, so that loading it as the background must make it opaque.
 uint32_t Background(int x, int y) {
@@ -83,14 +75,7 @@ Pixels Expected(const std::vector<std::tuple<int, int, int, int, std::function<u
 }
 
 // Where two whole layers differ first, for a readable failure.
-std::string FirstDifference(const Pixels& a, const Pixels& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return "(" + std::to_string(i % W) + ", " + std::to_string(i / W) + "): " + std::to_string(a[i]) +
-                   " != " + std::to_string(b[i]);
-    return "";
-}
+std::string FirstDifference(const Pixels& a, const Pixels& b) { return akb_test::FirstDifference(a, b, W); }
 
 // A rule mask of the screen whose value is the column mod 256.
 std::vector<uint8_t> ColumnRule() {

@@ -3,6 +3,7 @@
 //   akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb]
 //   akbtool decode IN.akb OUT.raw
 //   akbtool paint RECIPE.txt OUT.akb
+//   akbtool rule IN.png OUT.bin
 //
 // encode stores the rectangle L,T,R,B of the picture (all of it by default); --rgb
 // stores three-byte pixels with the one alpha that they all share; --fill fills the
@@ -10,11 +11,13 @@
 // makes an "AKB+" difference picture over the named base, where pure green lets the
 // base show through. decode runs the game's decoder (load mode 0) over the file and
 // writes width × height pixels of four bytes (blue, green, red, alpha), top row first,
-// then prints "W H"; an "AKB+" file gives its own difference pixels. Names on the
-// command line are UTF-8. paint encodes a coded picture: flat rectangles of colour on a
-// transparent ground, as the recipe lists them ("WIDTH HEIGHT" on its first line, then
-// "X Y WIDTH HEIGHT AARRGGBB" a line, "#" starting a comment). Bad input ends with
-// status 1 and one line on standard error.
+// then prints "W H"; an "AKB+" file gives its own difference pixels. paint encodes a
+// coded picture: flat rectangles of colour on a transparent ground, as the recipe lists
+// them ("WIDTH HEIGHT" on its first line, then "X Y WIDTH HEIGHT AARRGGBB" a line, "#"
+// starting a comment). rule writes a rule mask as the game reads one: a byte per pixel,
+// its grey level (the mean of red, green and blue), top row first, and prints "W H".
+// Names on the command line are UTF-8. Bad input ends with status 1 and one line on
+// standard error.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,7 @@ namespace {
 
 const char kUsage[] =
     "usage: akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb] | "
-    "decode IN.akb OUT.raw | paint RECIPE.txt OUT.akb";
+    "decode IN.akb OUT.raw | paint RECIPE.txt OUT.akb | rule IN.png OUT.bin";
 
 using tool_support::Fail;
 
@@ -139,8 +142,29 @@ int Paint(int argc, char** argv) {
     return 0;
 }
 
+int Rule(int argc, char** argv) {
+    if (argc != 4) Fail(std::string("rule needs an input PNG and an output file (") + kUsage + ")");
+    const std::string in = argv[2];
+    const std::string out = argv[3];
+    akbtool::Picture picture;
+    std::string error;
+    if (!akbtool::ReadPngFile(in, picture, &error)) Fail(in + ": " + error);
+    std::vector<uint8_t> grey(picture.pixels.size());
+    for (size_t i = 0; i < grey.size(); ++i) {
+        const uint32_t p = picture.pixels[i];
+        grey[i] = static_cast<uint8_t>((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+    }
+    int code = 0;
+    if (!plat::WriteWholeFile(out, grey.data(), grey.size(), &code))
+        Fail(out + ": cannot write: " + plat::ErrorText(code));
+    std::printf("%d %d\n", picture.width, picture.height);
+    if (std::fflush(stdout) != 0) Fail("standard output: write failed");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tool_support::RunCommand("akbtool", kUsage, argc, argv, {{"encode", Encode}, {"decode", Decode}, {"paint", Paint}});
+    return tool_support::RunCommand("akbtool", kUsage, argc, argv,
+                                    {{"encode", Encode}, {"decode", Decode}, {"paint", Paint}, {"rule", Rule}});
 }
