@@ -41,10 +41,14 @@ void CAppEvent::Pump(IAppEventHost& host) {
                 case kExit: host.ConfirmExit(); served = true; break;
                 case kReturn: host.ConfirmReturn(); served = true; break;
                 case kConfig: {
-                    // A page that is none of the two opens the first: serving nothing
-                    // would leave the request set, and every later request behind it.
-                    int page = host.GetTopPage();
-                    host.RunSystemScreens(page == 1 ? 1 : 0);
+                    // Only the two configuration pages open. Any other page opens
+                    // nothing, but the request is dropped: left set, it would hold back
+                    // every later request behind it.
+                    const int page = host.GetTopPage();
+                    if (page == 0 || page == 1)
+                        host.RunSystemScreens(page);
+                    else
+                        Clear(kConfig);
                     served = true;
                     break;
                 }

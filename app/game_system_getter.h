@@ -9,6 +9,8 @@ class CGameSystem;
 
 // The hub singleton, made (empty) on first use; throws CExecException when it cannot be.
 CGameSystem* GetGameSystem();
+// The hub, or null while none was made.
+CGameSystem* FindGameSystem();
 
 // The document's start-up builds the hub's parts once the script machine exists; a part
 // that cannot be made throws CExecException with its text. Its tear-down deletes the hub.

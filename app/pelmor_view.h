@@ -42,8 +42,9 @@ public:
     int GetDisplayMode();
     CPopUpMenu* GetPopUpMenu() { return m_PopUp; }
     CDisplay* GetDisplay() { return m_Display; }
-    // The close item of the system menu, which the program never greys.
-    bool IsCloseEnabled() const { return true; }
+    // The close item of the window's system menu (greyed while the exit confirmation
+    // shows); the exit command follows it.
+    bool IsCloseEnabled() const { return !GetHandle() || GetHandle()->IsCloseEnabled(); }
     const plat::AcceleratorTable* GetAccelerators() const { return m_Accelerators; }
     plat::Menu* GetOwnMenu() { return m_Menu.get(); }
 

@@ -143,8 +143,9 @@ void SetCursorPos(int x, int y) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         Window* main = Window::Main();
         if (main && main->Sdl()) {
+            // SDL's window coordinates include the menu band above the client area.
             Point client = main->ScreenToClient({x, y});
-            SDL_WarpMouseInWindow(main->Sdl(), client.x, client.y);
+            SDL_WarpMouseInWindow(main->Sdl(), client.x, client.y + main->MenuBandHeight());
         } else {
             SDL_WarpMouseGlobal(x, y);
         }

@@ -133,7 +133,10 @@ void TranslateSdlEvent(const SDL_Event& e, std::deque<Message>& out) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: emit(WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            // The close box does nothing while the window's close command is greyed.
+            if (main->IsCloseEnabled()) emit(WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (Screen* screen = Screen::Get()) screen->RequestPresent();
             InvalidateWindow(main);

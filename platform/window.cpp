@@ -205,6 +205,26 @@ int MenuBandHeight() { return 20; }
 
 int Window::MenuBandHeight() const { return sdl_ && menu_ ? plat::MenuBandHeight() : 0; }
 
+Window::Window() {
+    MenuItem close;
+    close.id = SC_CLOSE;
+    close.text = "閉じる(&C)\tAlt+F4";
+    systemMenu_.items.push_back(close);
+}
+
+bool Window::IsCloseEnabled() const {
+    const unsigned state = GetMenuState(&systemMenu_, SC_CLOSE);
+    return state == kMenuItemMissing || (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+Menu* GetSystemMenu(Window* window) { return window ? window->SystemMenu() : nullptr; }
+
+// The menu band is drawn with every present: one more present shows the new states.
+void DrawMenuBar(Window* window) {
+    if (!window) return;
+    if (Screen* screen = Screen::Get()) screen->RequestPresent();
+}
+
 bool Window::IsFullScreen() const { return sdl_ && (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_FULLSCREEN); }
 
 void Window::SetMenu(Menu* menu) {
@@ -320,7 +340,11 @@ intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intpt
     switch (message) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); return 0;
+        case SC_CLOSE:
+            // A greyed close item stops the command, as it stops the close box.
+            if (window && !window->IsCloseEnabled()) return 0;
+            SendMessage(window, WM_CLOSE, 0, 0);
+            return 0;
         case SC_MINIMIZE: if (window) window->Show(SW_MINIMIZE); return 0;
         case SC_RESTORE: if (window) window->Show(SW_RESTORE); return 0;
         case SC_MAXIMIZE: if (window) window->Show(SW_SHOWMAXIMIZED); return 0;

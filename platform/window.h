@@ -96,13 +96,17 @@ public:
     int MenuBandHeight() const;
     // Whether the SDL window is in a full-screen state (desktop or exclusive).
     bool IsFullScreen() const;
+    // The title bar's commands. While its close item (SC_CLOSE) is greyed or disabled the
+    // window cannot be closed by the user: the close box and a close command are dropped.
+    Menu* SystemMenu() { return &systemMenu_; }
+    bool IsCloseEnabled() const;
 
     // Child windows only: placement in the parent's client coordinates.
     Rect ChildRect() const { return childRect_; }
     void SetChildRect(const Rect& r) { childRect_ = r; }
 
 private:
-    Window() = default;
+    Window();
     ~Window() = default;
 
     SDL_Window* sdl_ = nullptr;
@@ -113,6 +117,7 @@ private:
     Rect childRect_;  // for child windows, in the parent's client coordinates
     bool headlessMinimized_ = false;  // minimised on a driver that has no minimising
     Menu* menu_ = nullptr;
+    Menu systemMenu_;
 
     friend class WindowAccess;
 };
@@ -135,6 +140,11 @@ void InvalidateWindow(Window* window);
 
 // Height of a menu band in pixels (the system metric of a menu bar).
 int MenuBandHeight();
+
+// The window's system menu (null without a window) and the redraw of its menus after
+// their states changed.
+Menu* GetSystemMenu(Window* window);
+void DrawMenuBar(Window* window);
 
 // Starts SDL's video and event services on the main thread. False (with SDL's reason)
 // when no video driver can be started.

@@ -1,15 +1,18 @@
 #include "screens/confirm_dialog.h"
 
-#include "app/config_accessors.h"
+#include "screens/dialog.h"
 
 namespace {
 
-int NoDialogYet(int kind, int, int* answer) {
-    *answer = -1;
-    return IsDialogEnabled(static_cast<unsigned>(kind)) ? -1 : 0;
+// The system's yes/no dialog, built on the stack and run once.
+int AskDialog(int kind, int z, int* answer) {
+    CDialog dialog;
+    const int made = dialog.Create(kind, z);
+    if (made == 1) *answer = dialog.Run().value;
+    return made;
 }
 
-ConfirmDialogRunner g_Runner = NoDialogYet;
+ConfirmDialogRunner g_Runner = AskDialog;
 
 }  // namespace
 
@@ -30,4 +33,4 @@ bool ConfirmedToGoAhead(int kind, int z) {
     }
 }
 
-void SetConfirmDialogRunner(ConfirmDialogRunner runner) { g_Runner = runner ? runner : NoDialogYet; }
+void SetConfirmDialogRunner(ConfirmDialogRunner runner) { g_Runner = runner ? runner : AskDialog; }

@@ -3,10 +3,10 @@
 // dialog is ready, -1 when it cannot be built; a dialog that was ready is run, and its
 // answer is 0 yes, 1 no, -1 cancelled.
 //
-// The dialog itself belongs to the system screens and fills this in. Until it is there,
-// a switched-off kind gives 0 and any other -1, so nothing is deleted or loaded without
-// the question having been asked. Tests give their own answers.
+// The questions are the system's yes/no dialog (CDialog); tests give their own answers.
 #pragma once
+
+#include "screens/dialog.h"
 
 // Creates the dialog of that kind; when Create gives 1, runs it and puts its answer in
 // *answer. Answers what Create gave.
@@ -22,8 +22,8 @@ void SetConfirmDialogRunner(ConfirmDialogRunner runner);
 
 // The kinds these operations ask, with the z order they give.
 namespace save_load_confirm {
-constexpr int kLoad = 2;
-constexpr int kDeleteAll = 3;
-constexpr int kDelete = 5;
+constexpr int kLoad = DIALOG_LOAD;
+constexpr int kDeleteAll = DIALOG_DELETE_ALL;
+constexpr int kDelete = DIALOG_DELETE;
 constexpr int kZOrder = 118;
 }  // namespace save_load_confirm

@@ -39,11 +39,12 @@ void Make(std::unique_ptr<T>& holder, const char* failure, Args&&... args) {
 CPelmorDoc::CPelmorDoc() = default;
 
 CPelmorDoc::~CPelmorDoc() {
-    if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
     // The movie players and the overlay go first (their streaming threads draw into the
-    // sprite layers), then the system hub with the screen parts that use everything below.
+    // sprite layers), then the system hub, with the screen parts that use everything
+    // below (it hands the frame's requests back to the document as it goes).
     if (m_MoviePair) m_MoviePair->Destroy();
     DeleteGameSystem();
+    if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
     m_AppEvent.reset();

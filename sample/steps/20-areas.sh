@@ -3,8 +3,9 @@
 # with areatool and packs them, LZSS-encoded as FileInfo.xml says, into the data archive
 # together with the files of data/, which 10-archives.sh packed alone. Each source
 # NAME.txt becomes the member NAME.AREA, upper case as the game asks for members.
-#   MES_O.AREA  the message window's bar with its menu open
-#   MES_C.AREA  the same with the menu closed
+#   DIALOG.AREA  the yes/no dialog's buttons and check box
+#   MES_O.AREA   the message window's bar with its menu open
+#   MES_C.AREA   the same with the menu closed
 set -euo pipefail
 
 work=$(mktemp -d)

@@ -8,6 +8,8 @@
 #                          filled transparent
 #   MESSAGE_P.AKB          the message window's parts sheet (shape, frame, bar buttons,
 #                          hide button, tooltip frame, click-wait icons), with alpha
+# and the coded pictures of pictures/coded/, painted from their recipes (NAME.txt becomes
+# NAME.AKB): flat colours, one for each part and state, that tests can tell apart.
 set -euo pipefail
 
 pictures="$SAMPLE/pictures"
@@ -18,6 +20,11 @@ trap 'rm -rf "$work"' EXIT
 "$TOOLS/akbtool" encode "$pictures/bg_sample_evening.png" "$work/BG_SAMPLE_EVENING.AKB" --rgb --base bg_sample.akb
 "$TOOLS/akbtool" encode "$pictures/chara_sample.png" "$work/CHARA_SAMPLE.AKB" --rect 112,62,289,589 --fill 00000000
 "$TOOLS/akbtool" encode "$pictures/message_p.png" "$work/MESSAGE_P.AKB"
+
+for recipe in "$pictures"/coded/*.txt; do
+  name=$(basename "$recipe" .txt)
+  "$TOOLS/akbtool" paint "$recipe" "$work/${name^^}.AKB"
+done
 
 mapfile -t files < <(find "$SAMPLE/layer" "$work" -maxdepth 1 -type f | LC_ALL=C sort)
 "$TOOLS/arctool" pack "$GAME/layer.arc" "${files[@]}"

@@ -77,18 +77,18 @@ TEST_F(AppEventTest, AnOpenDialogIsNotOpenedTwice) {
     EXPECT_EQ(event.Get(), CAppEvent::kExit);
 }
 
-TEST_F(AppEventTest, ConfigurationOpensTheTopPageAndAnyOtherValueOpensTheFirst) {
+TEST_F(AppEventTest, ConfigurationOpensTheTopPageAndAnyOtherValueNothing) {
     struct Case {
         int topPage;
-        const char* opened;
-    } cases[] = {{0, "config0"}, {1, "config1"}, {5, "config0"}, {-1, "config0"}};
+        std::vector<std::string> served;
+    } cases[] = {{0, {"config0", "window"}}, {1, {"config1", "window"}}, {2, {"window"}}, {-1, {"window"}}};
     for (const Case& c : cases) {
         host.log.clear();
         host.topPage = c.topPage;
         // A window-settings request behind it is served too: nothing stays stuck.
         event.Set(CAppEvent::kConfig | CAppEvent::kWindowMode);
         event.Pump(host);
-        EXPECT_EQ(host.log, (std::vector<std::string>{c.opened, "window"})) << c.topPage;
+        EXPECT_EQ(host.log, c.served) << c.topPage;
         EXPECT_EQ(event.Get(), 0u) << c.topPage;
     }
 }

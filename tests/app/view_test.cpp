@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/config_accessors.h"
@@ -50,6 +51,50 @@ TEST_F(ViewFixture, ExitIsGreyedAndInertWhileTheWindowSettingsDialogIsOpen) {
     upper.hubLock = 0;
     Send(WM_SYSCOMMAND, SC_CLOSE);
     EXPECT_EQ(upper.event.Get(), CAppEvent::kExit);
+}
+
+// The exit confirmation greys the close command of the window's system menu: the close
+// box (from the system, or as a command), Alt+F4 and the exit item then ask for nothing.
+TEST_F(ViewFixture, AGreyedCloseCommandDropsEveryCloseRequest) {
+    plat::Menu* system = plat::GetSystemMenu(hwnd);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(plat::EnableMenuItem(system, SC_CLOSE, MF_GRAYED), 0u);
+    plat::DrawMenuBar(hwnd);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    auto requests = [&] {
+        SDL_PushEvent(&close);
+        Drain();
+        Send(WM_SYSCOMMAND, SC_CLOSE);
+        plat::DefWindowProc(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostAltKey(hwnd, VK_F4);
+        Drain();
+        Send(WM_COMMAND, 40001);
+    };
+    requests();
+    EXPECT_EQ(plat::GetMenuState(view->GetMenu(), 40001), MF_GRAYED);
+    EXPECT_EQ(upper.event.Get(), 0u);
+    EXPECT_NE(FindView(), nullptr);
+    EXPECT_EQ(*view->GetStatus() & CPelmorView::kClosing, 0u);
+
+    // Enabled again, the close box asks for the exit confirmation.
+    plat::EnableMenuItem(system, SC_CLOSE, MF_ENABLED);
+    SDL_PushEvent(&close);
+    Drain();
+    EXPECT_EQ(upper.event.Get(), CAppEvent::kExit);
+    EXPECT_EQ(plat::GetMenuState(view->GetMenu(), 40001), 0u);
+}
+
+// The pointer put somewhere in the client area is seen there, also once the motion of
+// the move itself has come back from the system (the menu band lies above the client).
+TEST_F(ViewFixture, APointerPutInTheClientAreaStaysWhereItWasPut) {
+    const plat::Point screen = hwnd->ClientToScreen({300, 200});
+    plat::SetCursorPos(screen.x, screen.y);
+    Drain();
+    const plat::Point seen = hwnd->ScreenToClient(plat::GetCursorPos());
+    EXPECT_EQ(seen.x, 300);
+    EXPECT_EQ(seen.y, 200);
 }
 
 TEST_F(ViewFixture, CommandsSetTheirRequestBits) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "script/flag_set.h"
+#include "script/pelmor_doc.h"
+#include "script/value_file.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
 
@@ -147,5 +151,75 @@ TEST(SampleGame, BothCharactersStandInTheirPlacesAndHerLineIsNamed) {
     EXPECT_NE(Rgb(frame.At(240, 277)), face);
 
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(game.Quit());
+}
+
+// The close box asks the game's own exit confirmation: the scene dimmed to half with the
+// box and the exit question over it. No puts the scene back as it was; Yes ends the game
+// cleanly, keeping the already-read record and the global flags.
+TEST(SampleGame, TheCloseBoxAsksWhetherToEndTheGame) {
+    constexpr uint32_t kBox = 0xFF2A3B4C, kExitRow = 0xFFD04010;  // the coded dialog sheet
+    constexpr int kYesX = 541, kNoX = 741, kButtonY = 320;
+    GameHarness game;
+    // The system flag file of an earlier play, which the exit merges the global flags into.
+    FLAG_SET system;
+    system.byteFlags.assign(1200, 0);
+    std::vector<uint8_t> file;
+    system.Write(file);
+    game.Folder().Write("savedata/FLAG000", file);
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(3000);
+    const GameHarness::Frame scene = game.LastFrame();
+
+    game.CloseBox();
+    game.RunFor(1000);
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_FALSE(game.Ended());
+    for (auto [x, y] : {std::pair{100, 100}, {1200, 650}, {387, 207}, {893, 390}}) {
+        EXPECT_NEAR(Red(frame.At(x, y)), Red(scene.At(x, y)) * 128 / 255, 2) << x << "," << y;
+        EXPECT_NEAR(Green(frame.At(x, y)), Green(scene.At(x, y)) * 128 / 255, 2) << x << "," << y;
+        EXPECT_NEAR(Blue(frame.At(x, y)), Blue(scene.At(x, y)) * 128 / 255, 2) << x << "," << y;
+    }
+    EXPECT_EQ(frame.At(388, 207), kBox);
+    EXPECT_EQ(frame.At(410, 238), kExitRow);
+
+    // The pointer goes onto the button, and then it is clicked.
+    game.MoveMouse(kNoX, kButtonY);
+    game.RunFor(100);
+    game.Click(kNoX, kButtonY);
+    game.RunFor(1000);
+    frame = game.LastFrame();
+    EXPECT_FALSE(game.Ended());
+    for (auto [x, y] : {std::pair{100, 100}, {388, 207}, {410, 238}}) EXPECT_EQ(frame.At(x, y), scene.At(x, y));
+
+    // A global flag set meanwhile goes into the system flag file with the exit.
+    game.OnGameThread([] { FindDocument()->GetFlagStore()->byteFlags.at(1100) = 7; });
+    game.CloseBox();
+    game.RunFor(1000);
+    EXPECT_EQ(game.LastFrame().At(410, 238), kExitRow);
+    game.MoveMouse(kYesX, kButtonY);
+    game.RunFor(100);
+    game.Click(kYesX, kButtonY);
+    game.RunFor(2000);
+    ASSERT_TRUE(game.Ended());
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(std::filesystem::exists(game.Folder().File("savedata/onemes.dat")));
+    FLAG_SET merged;
+    const std::string bytes = game.Folder().Read("savedata/FLAG000");
+    CValueReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(merged.Read(reader));
+    ASSERT_GT(merged.byteFlags.size(), 1100u);
+    EXPECT_EQ(merged.byteFlags[1100], 7);
+}
+
+// The session may close the window while the exit confirmation shows: the game ends
+// normally, the confirmation's clean-up finding no window to grey or enable.
+TEST(SampleGame, TheSessionsCloseDuringTheExitConfirmationEndsTheGame) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(3000);
+    game.CloseBox();
+    game.RunFor(1000);
+    EXPECT_EQ(game.LastFrame().At(410, 238), 0xFFD04010u);  // the exit question
     EXPECT_TRUE(game.Quit());
 }

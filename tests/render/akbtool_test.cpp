@@ -138,3 +138,26 @@ TEST(AkbtoolTest, BadInputEndsWithOneLineAndStatusOne) {
         EXPECT_FALSE(dir.Exists("out.raw"));
     }
 }
+
+// A coded picture: the recipe's rectangles painted in order over a transparent ground,
+// cut at the picture's edges; a bad recipe names its line.
+TEST(AkbtoolTest, PaintsCodedPicturesFromARecipe) {
+    TempDir dir;
+    dir.Write("sheet.txt", "# a sheet\n4 3\n0 0 3 2 FF102030\n\n2 1 9 9 80a0b0c0  # over the first, cut\n");
+    Result painted = RunTool(dir, {"paint", "sheet.txt", "sheet.akb"});
+    ASSERT_EQ(painted.status, 0) << painted.err;
+    ASSERT_EQ(RunTool(dir, {"decode", "sheet.akb", "sheet.raw"}).out, "4 3\n");
+    const uint32_t a = 0xFF102030, b = 0x80A0B0C0;
+    EXPECT_EQ(dir.Read("sheet.raw"), RawBytes({a, a, a, 0, a, a, b, b, 0, 0, b, b}));
+
+    dir.Write("nosize.txt", "0 0 1 1 FF000000\n");
+    dir.Write("badrect.txt", "2 2\n0 0 1 1 red\n");
+    dir.Write("empty.txt", "# nothing\n");
+    for (const auto& [recipe, message] : {std::pair{"nosize.txt", "line 1: the picture's size WIDTH HEIGHT comes first"},
+                                          {"badrect.txt", "line 2: a rectangle is X Y WIDTH HEIGHT AARRGGBB"},
+                                          {"empty.txt", "the recipe has no size"}}) {
+        Result r = RunTool(dir, {"paint", recipe, "out.akb"});
+        EXPECT_EQ(r.status, 1) << recipe;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+}

@@ -460,6 +460,17 @@ std::vector<int16_t> GameHarness::TakeSound() {
     return out;
 }
 
+void GameHarness::CloseBox() {
+    // The click brings the window to the front (no window manager does that here), then
+    // the close box's event comes as the window system's translation gives it.
+    OnGameThread([] {
+        if (plat::Window* window = MainWindow()) {
+            plat::PostMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+            plat::PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+    });
+}
+
 bool GameHarness::Quit(uint32_t limitMs) {
     if (Ended()) return true;
     OnGameThread([] {

@@ -99,8 +99,12 @@ public:
     // The sound mixed since the last call: interleaved stereo, 44.1 kHz, 16-bit.
     std::vector<int16_t> TakeSound();
 
-    // Closes the game's window, as the player does, and runs the game until it has ended;
-    // false when it still runs after `limitMs`.
+    // The player's click on the window's close box (nothing while the close command is
+    // greyed): the game asks its own exit confirmation.
+    void CloseBox();
+    // Closes the game's window at once, as the session's end does, without the game's
+    // confirmation, and runs the game until it has ended; false when it still runs after
+    // `limitMs`.
     bool Quit(uint32_t limitMs = 10000);
 
     class State;

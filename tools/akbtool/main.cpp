@@ -2,6 +2,7 @@
 //
 //   akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb]
 //   akbtool decode IN.akb OUT.raw
+//   akbtool paint RECIPE.txt OUT.akb
 //   akbtool rule IN.png OUT.bin
 //
 // encode stores the rectangle L,T,R,B of the picture (all of it by default); --rgb
@@ -10,10 +11,13 @@
 // makes an "AKB+" difference picture over the named base, where pure green lets the
 // base show through. decode runs the game's decoder (load mode 0) over the file and
 // writes width × height pixels of four bytes (blue, green, red, alpha), top row first,
-// then prints "W H"; an "AKB+" file gives its own difference pixels. rule writes a rule
-// mask as the game reads one: a byte per pixel, its grey level (the mean of red, green
-// and blue), top row first, and prints "W H". Names on the command line are UTF-8. Bad
-// input ends with status 1 and one line on standard error.
+// then prints "W H"; an "AKB+" file gives its own difference pixels. paint encodes a
+// coded picture: flat rectangles of colour on a transparent ground, as the recipe lists
+// them ("WIDTH HEIGHT" on its first line, then "X Y WIDTH HEIGHT AARRGGBB" a line, "#"
+// starting a comment). rule writes a rule mask as the game reads one: a byte per pixel,
+// its grey level (the mean of red, green and blue), top row first, and prints "W H".
+// Names on the command line are UTF-8. Bad input ends with status 1 and one line on
+// standard error.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include "platform/sjis.h"
 #include "tools/akbtool/akb_reader.h"
 #include "tools/akbtool/akb_writer.h"
+#include "tools/akbtool/paint.h"
 #include "tools/akbtool/png_io.h"
 #include "tools/tool_main.h"
 
@@ -32,7 +37,7 @@ namespace {
 
 const char kUsage[] =
     "usage: akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb] | "
-    "decode IN.akb OUT.raw | rule IN.png OUT.bin";
+    "decode IN.akb OUT.raw | paint RECIPE.txt OUT.akb | rule IN.png OUT.bin";
 
 using tool_support::Fail;
 
@@ -121,6 +126,22 @@ int Decode(int argc, char** argv) {
     return 0;
 }
 
+int Paint(int argc, char** argv) {
+    if (argc != 4) Fail(std::string("paint needs a recipe and an output file (") + kUsage + ")");
+    const std::string in = argv[2];
+    const std::vector<uint8_t> text = tool_support::ReadInputFile(in);
+    int width = 0, height = 0;
+    std::vector<akbtool::PaintRect> rects;
+    std::string error;
+    if (!akbtool::ParsePaintRecipe(std::string(text.begin(), text.end()), &width, &height, &rects, &error))
+        Fail(in + ": " + error);
+    std::vector<uint8_t> akb;
+    if (!akbtool::EncodeAkb(akbtool::PaintRects(width, height, rects), akbtool::AkbOptions{}, akb, &error))
+        Fail(in + ": " + error);
+    tool_support::WriteOutputFile(argv[3], akb);
+    return 0;
+}
+
 int Rule(int argc, char** argv) {
     if (argc != 4) Fail(std::string("rule needs an input PNG and an output file (") + kUsage + ")");
     const std::string in = argv[2];
@@ -144,5 +165,6 @@ int Rule(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tool_support::RunCommand("akbtool", kUsage, argc, argv, {{"encode", Encode}, {"decode", Decode}, {"rule", Rule}});
+    return tool_support::RunCommand("akbtool", kUsage, argc, argv,
+                                    {{"encode", Encode}, {"decode", Decode}, {"paint", Paint}, {"rule", Rule}});
 }

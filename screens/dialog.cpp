@@ -1,0 +1,188 @@
+#include "screens/dialog.h"
+
+#include "app/api_mouse.h"
+#include "app/config_accessors.h"
+#include "app/exceptions.h"
+#include "app/input.h"
+#include "app/redraw.h"
+#include "render/anime_command.h"
+#include "render/sprite_layer.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+// Black at alpha 127: the dimmed screen around the box.
+constexpr uint32_t kDim = 0x7F000000;
+// The sound-effect channel of the dialog's sounds.
+constexpr int kSoundChannel = 4;
+
+// The box on the sheet and on the screen.
+constexpr int kBoxWidth = 505, kBoxHeight = 184;
+constexpr int kBoxX = 388, kBoxY = 207;
+// Message row r of the sheet, and where it goes on the screen.
+constexpr int kRowSourceX = 505, kRowHeight = 40, kRowWidth = 460;
+constexpr int kRowX = 410, kRowY = 238;
+// The message row of each kind.
+constexpr int kMessageRow[DIALOG_KIND_COUNT] = {7, 3, 8, 4, 0, 2, 1, 6, 5};
+
+// A control: its area, its place and size on the screen, its first state's picture on
+// the sheet with the step from one state to the next, and the box's own pixels under it.
+struct Control {
+    int area;
+    int x, y, width, height;
+    int sourceX, sourceY, stateStep;
+};
+
+constexpr Control kControls[] = {
+    {CDialog::AREA_YES, 494, 295, 94, 51, 0, 448, 51},
+    {CDialog::AREA_NO, 694, 295, 94, 51, 94, 448, 51},
+    {CDialog::AREA_CHECK, 660, 351, 20, 21, 255, 448, 21},
+};
+// The check box's row while its kind is switched off.
+constexpr int kTicked = 3;
+
+const Control* FindControl(int area) {
+    for (const Control& control : kControls)
+        if (control.area == area) return &control;
+    return nullptr;
+}
+
+// Composes a control's picture in a state over the layer.
+void ComposeControl(ILayer* layer, ILayer* sheet, const Control& control, int state) {
+    layer->AlphaOver(control.x, control.y, control.width, control.height, sheet, control.sourceX,
+                     control.sourceY + control.stateStep * state);
+}
+
+}  // namespace
+
+CDialog::CDialog() = default;
+
+CDialog::~CDialog() {
+    m_Layer.reset();
+    m_Sheet.reset();
+}
+
+int CDialog::Create(int kind, int z) {
+    if (kind < 0 || kind >= DIALOG_KIND_COUNT) return -1;
+    if (!IsDialogEnabled(static_cast<unsigned>(kind))) return 0;
+    m_Kind = kind;
+    try {
+        m_Sheet.reset(LoadSprite("dialog_p.akb", nullptr, 0, -1, nullptr, 0, 0));
+        // Without its pictures the dialog would be an empty dimmed screen with nothing to
+        // answer: it is not made.
+        if (!m_Sheet) return -1;
+        m_Layer.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, z + 1, 2));
+    } catch (const CExecException&) {
+        m_Layer.reset();
+    }
+    if (!m_Layer) {
+        m_Sheet.reset();
+        return -1;
+    }
+
+    LockRender();
+    m_Layer->FillRect(0, 0, kScreenWidth, kScreenHeight, kDim, 1);
+    m_Layer->AlphaOver(kBoxX, kBoxY, kBoxWidth, kBoxHeight, m_Sheet.get(), 0, 0);
+    m_Layer->AlphaBlend(kRowX, kRowY, kRowWidth, kRowHeight, m_Sheet.get(), kRowSourceX,
+                        kRowHeight * kMessageRow[kind]);
+    for (const Control& control : kControls) ComposeControl(m_Layer.get(), m_Sheet.get(), control, 0);
+    UnlockRender();
+
+    m_AreaMap.Load("dialog.area");
+    return 1;
+}
+
+void CDialog::OpenAnimation() {
+    if (!m_Layer) return;
+    m_Layer->PlayAlone(AlphaFadeCommand(12, 1, 0, 255));
+}
+
+void CDialog::Leave() {
+    if (m_Layer) m_Layer->Hide();
+}
+
+void CDialog::Enter() {
+    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) {
+        mouse->SetCursorId(-1);
+        mouse->ShowCursor(1);
+    }
+    m_Running = 1;
+    m_Hovered = -1;
+    OpenAnimation();
+}
+
+void CDialog::Update() { UpdateHover(); }
+
+void CDialog::UpdateHover() {
+    const int hit = HitTest();
+    if (hit == m_Hovered) return;
+    if (m_Hovered != -1) DrawArea(m_Hovered, 0);
+    m_Hovered = hit;
+    if (hit != -1) DrawArea(hit, 1);
+}
+
+void CDialog::DrawArea(int area, int state) {
+    const Control* control = FindControl(area);
+    if (!control || !m_Layer || !m_Sheet) return;
+    if (area == AREA_CHECK && !IsDialogEnabled(static_cast<unsigned>(m_Kind))) state = kTicked;
+    LockRender();
+    // The control's place is dimmed again and the box's own pixels there are laid back
+    // before the control in its state goes over them.
+    m_Layer->FillRect(control->x, control->y, control->width, control->height, kDim, 1);
+    m_Layer->AlphaOver(control->x, control->y, control->width, control->height, m_Sheet.get(), control->x - kBoxX,
+                       control->y - kBoxY);
+    ComposeControl(m_Layer.get(), m_Sheet.get(), *control, state);
+    UnlockRender();
+    RedrawIfReady();
+}
+
+void CDialog::Decide() {
+    switch (m_Hovered) {
+    case AREA_CHECK: {
+        PlayDecideSound(kSoundChannel);
+        const unsigned kind = static_cast<unsigned>(m_Kind);
+        SetDialogEnabled(IsDialogEnabled(kind) ? 0 : 1, kind);
+        DrawArea(AREA_CHECK, 2);
+        ISelect::Decide();
+        DrawArea(AREA_CHECK, 0);
+        return;
+    }
+    case AREA_YES:
+    case AREA_NO:
+        if (m_Hovered == AREA_YES)
+            PlayDecideSound(kSoundChannel);
+        else
+            PlayCancelSound(kSoundChannel);
+        m_Result = SELECT_RESULT{0, m_Hovered, ""};
+        m_Running = 0;
+        DrawArea(m_Hovered, 2);
+        ISelect::Decide();
+        return;
+    default: return;  // nothing hovered
+    }
+}
+
+void CDialog::Cancel() {
+    PlayCancelSound(kSoundChannel);
+    m_Result = SELECT_RESULT{0, ANSWER_CANCEL, ""};
+    m_Running = 0;
+    ISelect::Cancel();
+}
+
+int CDialog::NextArea(int from, int key) {
+    if (from != AREA_YES && from != AREA_NO && from != AREA_CHECK) return AREA_YES;
+    switch (key) {
+    case KEY_UP: return from == AREA_CHECK ? AREA_NO : from;
+    case KEY_DOWN: return AREA_CHECK;
+    case KEY_LEFT: return AREA_YES;
+    case KEY_RIGHT: return from == AREA_CHECK ? AREA_CHECK : AREA_NO;
+    default: return from;
+    }
+}
+
+void CDialog::MoveByKey(int key) {
+    m_AreaMap.MoveCursorTo(NextArea(m_Hovered, key));
+    UpdateHover();
+    WaitRelease(key);
+}
