@@ -5,6 +5,8 @@
 #include "app/input.h"
 #include "render/screen_pictures.h"
 #include "render/sprite.h"
+#include "script/cg_registry.h"
+#include "script/extras_host.h"
 #include "script/flag_set.h"
 #include "script/func_select.h"
 #include "script/history_buffer.h"
@@ -17,12 +19,13 @@ CFuncExec::CFuncExec(CScriptVM& machine) { m_VM = &machine; }
 
 CFuncExec::~CFuncExec() { Release(); }
 
-// The other members of this family (the pop-up pictures, the picture-unlock registry,
-// the shake and its set, the background voices) join it with the parts they belong to;
-// the screen effect and its set are made by their first start.
-void CFuncExec::Init() {}
+// The other members of this family (the pop-up pictures, the shake and its set, the
+// background voices) join it with the parts they belong to; the screen effect and its
+// set are made by their first start.
+void CFuncExec::Init() { m_CGRegistry = std::make_unique<CCGRegistry>(); }
 
 void CFuncExec::Release() {
+    m_CGRegistry.reset();
     // The set before its effect, so that no step outlives the effect it carries.
     DeleteScreenEffect(m_Effect);
 }
@@ -53,9 +56,9 @@ void CFuncExec::Execute(CScript* script) {
         case 30:
         case 31:
         case 32:
-            // The extras loop answers the result of its last screen; without the screens
-            // every one of them is left at once.
-            PushInt(-1);
+            // The extras loop, starting with the gallery, the scene replay or the music
+            // room, answers the result of its last screen.
+            PushInt(RunExtrasLoop(sub - 30));
             return;
         case 33: ExecuteLetters(); return;
         case 110:
@@ -142,13 +145,25 @@ void CFuncExec::SetSpeakerName(const std::string& name) {
 }
 
 void CFuncExec::ExecuteScreenPictures() {
-    // The picture-unlock registry's calls (the base picture's and the layers' names, the
-    // registering and the seen marks) join with the extras; the pictures themselves are
-    // left alone under a scene skip, except for clearing and the plain redraw.
+    // The registry follows every picture call, also under a scene skip, so that what a
+    // skipped scene shows still counts as seen; the pictures themselves are left alone
+    // while skipping, except for clearing and the plain redraw.
     const bool show = !SceneSkipping();
+    CCGRegistry* registry = m_CGRegistry.get();
+    if (registry) registry->SetFlagStore(m_Flags);
+    auto setBase = [&](const std::string& name) {
+        if (registry) registry->SetBasePicture(name);
+    };
+    auto setLayer = [&](const std::string& name, int32_t index) {
+        if (registry) registry->SetLayerName(name, index);
+    };
+    auto record = [&] {
+        if (registry) registry->Register();
+    };
     switch (PopInt()) {
         case 0: {
             const std::string name = PopText();
+            setBase(name);
             if (show) {
                 LoadBackgroundPicture(name);
                 ClearScreenPictures();
@@ -160,37 +175,50 @@ void CFuncExec::ExecuteScreenPictures() {
             const std::string name = PopText();
             const int32_t blend = PopInt();
             const int32_t index = PopInt();
+            setLayer(name, index);
             if (show && index >= 0) SetScreenPicture(name, blend, index);
             return;
         }
         case 2:
+            record();
             if (show) RedrawScreenPictures();
             return;
         case 3: {
             const int32_t frames = PopInt();
+            record();
             if (show) FadeInScreenLayer(frames);
             return;
         }
         case 4: {
             const int32_t rule = PopInt();
             const int32_t frames = PopInt();
+            record();
             if (show) RuleFadeInScreenLayer(rule, frames);
             return;
         }
         case 5: ClearScreenPictures(); return;
-        case 6: RedrawScreenPictures(); return;
-        case 10:
-        case 13: PopValue(); return;  // the base picture's name; a picture's id
+        case 6:
+            RedrawScreenPictures();
+            record();
+            return;
+        case 10: setBase(PopText()); return;
+        case 11: record(); return;
+        case 13: {
+            const int32_t id = PopInt();
+            if (registry) registry->SetSeen(id);
+            return;
+        }
         case 14: {
             const std::string name = PopText();
             const int32_t blend = PopInt();
             const int32_t index = PopInt();
             const int32_t x = PopInt();
             const int32_t y = PopInt();
+            setLayer(name, index);
             if (show && index >= 0) SetScreenPictureAt(name, blend, index, x, y);
             return;
         }
-        default: return;  // 11 only registers; 7, 8, 9 and others do nothing
+        default: return;  // 7, 8, 9 and others do nothing
     }
 }
 

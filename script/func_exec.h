@@ -11,10 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "script/ifunc.h"
 #include "script/screen_effect_host.h"
+
+class CCGRegistry;
 
 class CFuncExec final : public IFunc {
 public:
@@ -39,6 +42,9 @@ public:
     // by the logical screen).
     void WriteBlankThumbnail(int32_t n, int32_t w, int32_t h);
 
+    // The picture-unlock registry of sub-command 12; null outside Init and Release.
+    CCGRegistry* GetCGRegistry() { return m_CGRegistry.get(); }
+
 private:
     // The arguments of one sub-command, in popping order.
     int32_t PopInt() { return PopValue().value; }
@@ -60,6 +66,7 @@ private:
     void ExecuteFaceSequence();        // 1007
     int32_t SkipQuery();               // 1009
 
+    std::unique_ptr<CCGRegistry> m_CGRegistry;
     // The running screen effect of sub-command 1001 and the set that plays it.
     SCREEN_EFFECT_SLOT m_Effect;
 };

@@ -1,0 +1,81 @@
+#include "screens/omake_parts.h"
+
+#include "app/api_mouse.h"
+#include "app/input.h"
+#include "render/layer.h"
+#include "render/sprite_layer.h"
+#include "script/cg_registry.h"
+#include "script/pelmor_doc.h"
+
+int32_t CurrentExtrasMode = -1;
+int IOmakeParts::s_UseCount = 0;
+
+namespace {
+
+// The percent number's cells on the parts sheet and its place on the screen.
+constexpr int kPercentDigitX = 474, kPercentCellWidth = 72, kPercentCellHeight = 77;
+constexpr int kPercentSignX = 1194;
+constexpr int kPercentSignLeft = 1019, kPercentLastDigitLeft = 961, kPercentDigitStep = 55, kPercentTop = 98;
+
+}  // namespace
+
+int IOmakeParts::AddRefParts() {
+    ++s_UseCount;
+    return 1;
+}
+
+void IOmakeParts::ReleaseParts() {
+    if (s_UseCount > 0) --s_UseCount;
+}
+
+bool IOmakeParts::IsTabAvailable(int tab) {
+    if (tab < 0 || tab > 2) return true;
+    return tab != CurrentExtrasMode && GetByteFlag(kGalleryTabFlag + tab) != 0;
+}
+
+int IOmakeParts::GetCGPercent() { return CGPercent(m_Document ? m_Document->GetFlagStore() : nullptr); }
+
+int IOmakeParts::GetScenePercent() {
+    int seen = 0;
+    for (int i = 0; i < kSceneCount; ++i)
+        if (GetByteFlag(kFirstSceneFlag + i) != 0) ++seen;
+    if (seen == 0) return 0;
+    const int percent = static_cast<int>(static_cast<float>(seen) / static_cast<float>(kSceneCount) * 100.0f);
+    return percent < 1 ? 1 : percent;
+}
+
+void IOmakeParts::DrawPercent(ILayer* sheet, int n) {
+    CSpriteLayer* screen = FindSpriteLayer(0);
+    if (!sheet || !screen || n < 0) return;
+    LockRender();
+    screen->AlphaBlend(kPercentSignLeft, kPercentTop, kPercentCellWidth, kPercentCellHeight, sheet, kPercentSignX, 0);
+    int x = kPercentLastDigitLeft;
+    do {
+        const int digit = n % 10;
+        screen->AlphaBlend(x, kPercentTop, kPercentCellWidth, kPercentCellHeight, sheet,
+                           kPercentDigitX + kPercentCellWidth * digit, 0);
+        x -= kPercentDigitStep;
+        n /= 10;
+    } while (n != 0);
+    UnlockRender();
+}
+
+SELECT_RESULT RunExtrasModal(ISelect& part) {
+    try {
+        part.Loop();
+    } catch (CPelmorDoc::tagDOCUMENT_CODE) {
+        part.Leave();
+        throw;
+    }
+    part.Leave();
+    return part.GetResult();
+}
+
+void IOmakeParts::CancelToBack() {
+    PlayCancelSound(4);
+    m_Running = 0;
+    m_Result.kind = 0;
+    m_Result.value = -1;
+    ISelect::Cancel();
+    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+}
