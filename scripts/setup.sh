@@ -32,5 +32,5 @@ build_dir=$1
 shift
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake -S "$root" -B "$build_dir" -G Ninja "$@" >/dev/null
-jobs=$(nproc)
+jobs=${VESS_JOBS:-$(nproc)}
 cmake --build "$build_dir" -j "$jobs"
