@@ -32,6 +32,11 @@ protected:
     // The writer: never returns; each save that returned is written to the pipe.
     [[noreturn]] void Writer(int first, int pipeOut) {
         TestSaveDialog page;
+        // A zero first says the writer is running, so that the kill's random moment is
+        // counted from its first save and not from the fork, whose time a busy machine
+        // stretches far beyond one save's.
+        const int ready = 0;
+        if (write(pipeOut, &ready, sizeof ready) != sizeof ready) _exit(3);
         for (int counter = first;; ++counter) {
             flags().valueFlags[kCounterFlag] = SCRIPT_VALUE::Integer(counter);
             doc->GetSavePointStore()->Set({kCounterKey, {SCRIPT_VALUE::Integer(counter)}});
@@ -138,6 +143,9 @@ TEST_F(SaveCrashTest, SavesKilledAtRandomMomentsLeaveWholeSlots) {
             Writer(next, pipes[1]);
         }
         close(pipes[1]);
+        int ready = -1;
+        ASSERT_EQ(read(pipes[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
+        ASSERT_EQ(ready, 0);
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<long long>(0, 3 * oneSave)(random)));
         kill(child, SIGKILL);
