@@ -48,6 +48,13 @@ bool StoryTextShown(const GameHarness::Frame& frame) {
 // The title has settled: every main button rests on its line.
 constexpr uint32_t kSettled = 3000;
 
+// The pointer goes onto the place, and then it is clicked.
+void ClickOn(GameHarness& game, int x, int y) {
+    game.MoveMouse(x, y);
+    game.RunFor(100);
+    game.Click(x, y);
+}
+
 }  // namespace
 
 TEST(Title, TheButtonsRestOnTheirLineAndStartBeginsTheStory) {
@@ -102,9 +109,7 @@ TEST(Title, TheExtrasPageShowsItsLockedExtrasAndBackReturns) {
     ASSERT_TRUE(game.Start());
     game.RunUntil(kSettled);
 
-    game.MoveMouse(Middle(4), kLineMiddle);
-    game.RunFor(100);
-    game.Click(Middle(4), kLineMiddle);
+    ClickOn(game, Middle(4), kLineMiddle);
     game.RunFor(2500);
     GameHarness::Frame frame = game.LastFrame();
     // The extras page: no extra is open yet in the sample, back always is.
@@ -112,9 +117,7 @@ TEST(Title, TheExtrasPageShowsItsLockedExtrasAndBackReturns) {
     EXPECT_EQ(frame.At(Middle(0), kLineMiddle), kTitleGround) << "the main page has gone below the edge";
 
     // A locked extra does nothing; cancel brings the main page back.
-    game.MoveMouse(Middle(6), kLineMiddle);
-    game.RunFor(100);
-    game.Click(Middle(6), kLineMiddle);
+    ClickOn(game, Middle(6), kLineMiddle);
     game.RunFor(300);
     EXPECT_EQ(RowShown(game.LastFrame(), 6), 3);
     game.RightClick(Middle(6), kLineMiddle);
@@ -133,18 +136,14 @@ TEST(Title, QuitAsksWhetherToEndTheGame) {
     ASSERT_TRUE(game.Start());
     game.RunUntil(kSettled);
 
-    game.MoveMouse(Middle(5), kLineMiddle);
-    game.RunFor(100);
-    game.Click(Middle(5), kLineMiddle);
+    ClickOn(game, Middle(5), kLineMiddle);
     game.RunFor(1000);
     GameHarness::Frame frame = game.LastFrame();
     EXPECT_EQ(frame.At(388, 207), kBox);
     EXPECT_EQ(frame.At(410, 238), kExitRow);
 
     // No: the title again, its buttons drawn normal.
-    game.MoveMouse(kNoX, kDialogButtonY);
-    game.RunFor(100);
-    game.Click(kNoX, kDialogButtonY);
+    ClickOn(game, kNoX, kDialogButtonY);
     game.RunFor(1000);
     frame = game.LastFrame();
     EXPECT_FALSE(game.Ended());
@@ -152,13 +151,9 @@ TEST(Title, QuitAsksWhetherToEndTheGame) {
     EXPECT_EQ(frame.At(388, 207), kTitleBand);
 
     // Yes ends the game.
-    game.MoveMouse(Middle(5), kLineMiddle);
-    game.RunFor(100);
-    game.Click(Middle(5), kLineMiddle);
+    ClickOn(game, Middle(5), kLineMiddle);
     game.RunFor(1000);
-    game.MoveMouse(kYesX, kDialogButtonY);
-    game.RunFor(100);
-    game.Click(kYesX, kDialogButtonY);
+    ClickOn(game, kYesX, kDialogButtonY);
     game.RunFor(2000);
     EXPECT_TRUE(game.Ended());
 }
