@@ -13,6 +13,7 @@
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 #include "script/stand_char_host.h"
+#include "script/title_host.h"
 #include "script/zoom_flash.h"
 
 CFuncExec::CFuncExec(CScriptVM& machine) { m_VM = &machine; }
@@ -62,9 +63,8 @@ void CFuncExec::Execute(CScript* script) {
             return;
         case 33: ExecuteLetters(); return;
         case 110:
-            // The title screen: pops its page and answers its run's result.
-            PopValue();
-            PushInt(-1);
+            // The title screen from the page popped; its result goes to the script.
+            PushInt(RunTitleScreen(PopInt()));
             return;
         case 961: ExecuteBackgroundVoices(); return;
         case 989: {

@@ -6,6 +6,7 @@
 #   DIALOG.AREA  the yes/no dialog's buttons and check box
 #   MES_O.AREA   the message window's bar with its menu open
 #   MES_C.AREA   the same with the menu closed
+#   TITLE.AREA   the title's main page, TITLE2.AREA its extras page
 set -euo pipefail
 
 work=$(mktemp -d)

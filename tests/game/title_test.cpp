@@ -1,0 +1,159 @@
+// The sample game's title as a player meets it: the buttons rise onto their line over the
+// title's background, continue and load greyed while there is no save, the pointer lights
+// a button, start begins the story, the extras page and back, and quit asks first.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/flag_set.h"
+#include "script/pelmor_doc.h"
+#include "tests/game/frame_probe.h"
+#include "tests/support/game_harness.h"
+
+using testing_support::GameHarness;
+
+namespace {
+
+// The sample's coded title sheet: button b in row r is FF, 0x10 + 0x18 b, 0x30 + 0x40 r,
+// 0x60.
+uint32_t ButtonColour(int b, int row) {
+    return 0xFF000000u | static_cast<uint32_t>(0x10 + 0x18 * b) << 16 | static_cast<uint32_t>(0x30 + 0x40 * row) << 8 |
+           0x60u;
+}
+constexpr uint32_t kTitleGround = 0xFF1A2440, kTitleBand = 0xFF3A5488;
+
+// Where each button rests: its left edge and width (the line is 657-714).
+struct Place {
+    int x;
+    int width;
+};
+constexpr Place kPlaces[10] = {{150, 155}, {314, 189}, {508, 130}, {648, 130}, {785, 128},
+                               {923, 212}, {525, 159}, {690, 159}, {855, 159}, {1019, 130}};
+constexpr int kLineTop = 657, kLineMiddle = 686;
+int Middle(int b) { return kPlaces[b].x + kPlaces[b].width / 2; }
+
+// The row button b shows where it rests, or -1 when something else is there.
+int RowShown(const GameHarness::Frame& frame, int b) {
+    for (int row = 0; row < 4; ++row)
+        if (frame.At(Middle(b), kLineMiddle) == ButtonColour(b, row)) return row;
+    return -1;
+}
+
+// The story's first message has begun in the window: ink in its first cell.
+constexpr int kTextLeft = 260, kTextTop = 524, kCell = 28, kLine = 36;
+bool StoryTextShown(const GameHarness::Frame& frame) {
+    return InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, 1) == 1;
+}
+
+// The title has settled: every main button rests on its line.
+constexpr uint32_t kSettled = 3000;
+
+// The pointer goes onto the place, and then it is clicked.
+void ClickOn(GameHarness& game, int x, int y) {
+    game.MoveMouse(x, y);
+    game.RunFor(100);
+    game.Click(x, y);
+}
+
+}  // namespace
+
+TEST(Title, TheButtonsRestOnTheirLineAndStartBeginsTheStory) {
+    GameHarness game;
+    game.StartAtTitle();
+    ASSERT_TRUE(game.Start());
+
+    // The buttons rise from the bottom edge left first, 100 ms apart: while the first is
+    // well up, the last has not left the edge yet.
+    ASSERT_TRUE(game.RunUntil([&] { return game.LastFrame().At(Middle(0), 640) == ButtonColour(0, 0); }, 3000));
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_EQ(frame.At(Middle(5), 700), kTitleGround);
+
+    game.RunUntil(kSettled);
+    frame = game.LastFrame();
+    for (int b = 0; b < 6; ++b) {
+        SCOPED_TRACE(b);
+        // No save yet: continue and load are greyed.
+        EXPECT_EQ(RowShown(frame, b), b == 1 || b == 2 ? 3 : 0);
+        EXPECT_EQ(frame.At(Middle(b), kLineTop), frame.At(Middle(b), kLineMiddle)) << "the button's top row";
+        EXPECT_EQ(frame.At(Middle(b), kLineTop - 1), kTitleGround) << "nothing above it";
+        EXPECT_EQ(frame.At(kPlaces[b].x + kPlaces[b].width - 1, kLineMiddle), ButtonColour(b, RowShown(frame, b)));
+    }
+    EXPECT_EQ(frame.At(640, 250), kTitleBand);
+
+    // The pointer lights start; greyed load stays greyed under it and ignores a click.
+    game.MoveMouse(Middle(2), kLineMiddle);
+    game.RunFor(100);
+    EXPECT_EQ(RowShown(game.LastFrame(), 2), 3);
+    game.Click(Middle(2), kLineMiddle);
+    game.RunFor(300);
+    EXPECT_EQ(RowShown(game.LastFrame(), 0), 0);
+    game.MoveMouse(Middle(0), kLineMiddle);
+    game.RunFor(100);
+    EXPECT_EQ(RowShown(game.LastFrame(), 0), 1);
+    EXPECT_EQ(RowShown(game.LastFrame(), 3), 0);
+
+    // Start: the story's first scene and its first message.
+    game.Click(Middle(0), kLineMiddle);
+    ASSERT_TRUE(game.RunUntil([&] { return StoryTextShown(game.LastFrame()); }, 8000));
+    frame = game.LastFrame();
+    EXPECT_EQ(RowShown(frame, 0), -1) << "the buttons are gone";
+    int page = -1;
+    game.OnGameThread([&] { page = GetDocument()->GetSystemInt(2); });
+    EXPECT_EQ(page, 0);
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
+TEST(Title, TheExtrasPageShowsItsLockedExtrasAndBackReturns) {
+    GameHarness game;
+    game.StartAtTitle();
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(kSettled);
+
+    ClickOn(game, Middle(4), kLineMiddle);
+    game.RunFor(2500);
+    GameHarness::Frame frame = game.LastFrame();
+    // The extras page: no extra is open yet in the sample, back always is.
+    for (int b = 6; b < 10; ++b) EXPECT_EQ(RowShown(frame, b), b == 9 ? 0 : 3) << b;
+    EXPECT_EQ(frame.At(Middle(0), kLineMiddle), kTitleGround) << "the main page has gone below the edge";
+
+    // A locked extra does nothing; cancel brings the main page back.
+    ClickOn(game, Middle(6), kLineMiddle);
+    game.RunFor(300);
+    EXPECT_EQ(RowShown(game.LastFrame(), 6), 3);
+    game.RightClick(Middle(6), kLineMiddle);
+    game.RunFor(2500);
+    frame = game.LastFrame();
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(RowShown(frame, b), b == 1 || b == 2 ? 3 : 0) << b;
+    EXPECT_FALSE(game.Ended());
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
+TEST(Title, QuitAsksWhetherToEndTheGame) {
+    constexpr uint32_t kBox = 0xFF2A3B4C, kExitRow = 0xFFD04010;  // the coded dialog sheet
+    constexpr int kNoX = 741, kYesX = 541, kDialogButtonY = 320;
+    GameHarness game;
+    game.StartAtTitle();
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(kSettled);
+
+    ClickOn(game, Middle(5), kLineMiddle);
+    game.RunFor(1000);
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_EQ(frame.At(388, 207), kBox);
+    EXPECT_EQ(frame.At(410, 238), kExitRow);
+
+    // No: the title again, its buttons drawn normal.
+    ClickOn(game, kNoX, kDialogButtonY);
+    game.RunFor(1000);
+    frame = game.LastFrame();
+    EXPECT_FALSE(game.Ended());
+    EXPECT_EQ(RowShown(frame, 5), 0);
+    EXPECT_EQ(frame.At(388, 207), kTitleBand);
+
+    // Yes ends the game.
+    ClickOn(game, Middle(5), kLineMiddle);
+    game.RunFor(1000);
+    ClickOn(game, kYesX, kDialogButtonY);
+    game.RunFor(2000);
+    EXPECT_TRUE(game.Ended());
+}
