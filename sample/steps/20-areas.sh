@@ -6,6 +6,8 @@
 #   DIALOG.AREA  the yes/no dialog's buttons and check box
 #   MES_O.AREA   the message window's bar with its menu open
 #   MES_C.AREA   the same with the menu closed
+#   SAVELOAD.AREA the save and load pages' cells, panels, buttons and tabs
+#   SAVENOTE.AREA the save-comment dialog's buttons, check box and clear button
 set -euo pipefail
 
 work=$(mktemp -d)
