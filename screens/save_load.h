@@ -183,6 +183,8 @@ protected:
     unsigned m_Highlighted = 0;
     std::string m_StatusText;
     bool m_PartsMade = false;
+    // While the whole page or a scroll is drawn: the status line waits for its end.
+    bool m_Batch = false;
     // The thumbnails read during this visit (an empty picture: the slot has none).
     std::map<unsigned, std::vector<uint8_t>> m_Thumbnails;
 

@@ -276,6 +276,7 @@ void ISaveLoad::Leave() {
 
 void ISaveLoad::DrawWholePage(int row) {
     ILayer* front = GetFrontLayer();
+    m_Batch = true;
     LockRender();
     front->Copy(0, 0, kScreenWidth, kScreenHeight, m_Cover.get(), 0, 0, 1);
     m_FirstRow = std::clamp(row, 0, LastRow());
@@ -288,6 +289,8 @@ void ISaveLoad::DrawWholePage(int row) {
     DrawBufferedCells();
     DrawPanels();
     UnlockRender();
+    m_Batch = false;
+    RewriteStatus();
 }
 
 void ISaveLoad::DrawPanels() {
@@ -302,6 +305,7 @@ void ISaveLoad::DrawDeleteButtons() {
 
 void ISaveLoad::ScrollTo(int row, bool panels) {
     ILayer* front = GetFrontLayer();
+    m_Batch = true;
     LockRender();
     front->Copy(kCellsX, kCellsY, kBufferWidth, kShownHeight - 1, m_Cover.get(), kCellsX, kCellsY, 1);
     front->Copy(kScrollX, kTrackY, kScrollWidth, kTrackHeight, m_Cover.get(), kScrollX, kTrackY, 1);
@@ -312,6 +316,8 @@ void ISaveLoad::ScrollTo(int row, bool panels) {
     DrawBufferedCells();
     if (panels) DrawPanels();
     UnlockRender();
+    m_Batch = false;
+    RewriteStatus();
 }
 
 void ISaveLoad::DrawBufferedCells() {
@@ -470,7 +476,8 @@ void ISaveLoad::DrawArea(int area, int state) {
         ShowTab(area & 0xFF, state);
     }
     UnlockRender();
-    RewriteStatus();
+    // Drawing the whole page writes the status line once, at its end.
+    if (!m_Batch) RewriteStatus();
 }
 
 std::string ISaveLoad::StatusText(int page, bool deleteMode, int area, int firstRow) {
@@ -530,6 +537,8 @@ void ISaveLoad::WriteStatus(const std::string& text) {
 }
 
 void ISaveLoad::Update() {
+    // A page that could not enter draws nothing.
+    if (!m_Running) return;
     const int hit = HitTest();
     if (hit == m_Hovered) return;
     const int old = m_Hovered;

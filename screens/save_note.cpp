@@ -13,6 +13,7 @@
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/string_draw.h"
+#include "screens/dialog_controls.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
 
@@ -35,24 +36,13 @@ constexpr int kHalfCell = 12;
 // The glyph flag added for the input method's drawing.
 constexpr int32_t kImeGlyphFlag = 0x10;
 
-struct Control {
-    int area;
-    int x, y, width, height;
-    int sourceX, sourceY, stateStep;
-};
-constexpr Control kControls[] = {
+constexpr DIALOG_CONTROL kControls[] = {
     {CSaveNote::AREA_YES, 494, 375, 94, 51, 0, 448, 51},
     {CSaveNote::AREA_NO, 694, 375, 94, 51, 94, 448, 51},
     {CSaveNote::AREA_CHECK, 660, 430, 20, 21, 255, 448, 21},
     {CSaveNote::AREA_CLEAR, 807, 315, 67, 25, 188, 448, 25},
 };
 constexpr int kTicked = 3;
-
-const Control* FindControl(int area) {
-    for (const Control& control : kControls)
-        if (control.area == area) return &control;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -93,9 +83,7 @@ int CSaveNote::Create(const std::string& comment, int used) {
     LockRender();
     m_Layer->AlphaBlend(kRowX, kRowY, kRowWidth, kRowHeight, m_Sheet.get(), kRowSourceX,
                         kRowHeight * (m_Kind == 0 ? 7 : 3));
-    for (const Control& control : kControls)
-        m_Layer->AlphaOver(control.x, control.y, control.width, control.height, m_Sheet.get(), control.sourceX,
-                           control.sourceY);
+    for (const DIALOG_CONTROL& control : kControls) ComposeDialogControl(m_Layer.get(), m_Sheet.get(), control, 0);
     UnlockRender();
 
     m_CaretShown = 1;
@@ -243,22 +231,18 @@ void CSaveNote::UpdateHover() {
 }
 
 void CSaveNote::DrawArea(int area, int state) {
-    const Control* control = FindControl(area);
+    const DIALOG_CONTROL* control = FindDialogControl(kControls, area);
     if (!control || !m_Layer || !m_Sheet) return;
     if (area == AREA_CHECK && !IsDialogEnabled(static_cast<unsigned>(m_Kind))) state = kTicked;
     LockRender();
-    m_Layer->FillRect(control->x, control->y, control->width, control->height, kDim, 1);
-    m_Layer->AlphaOver(control->x, control->y, control->width, control->height, m_Sheet.get(), control->x - kBoxX,
-                       control->y - kBoxY + kBoxSourceY);
-    m_Layer->AlphaOver(control->x, control->y, control->width, control->height, m_Sheet.get(), control->sourceX,
-                       control->sourceY + control->stateStep * state);
+    RedrawDialogControl(m_Layer.get(), m_Sheet.get(), *control, state, kBoxX, kBoxY, kBoxSourceY);
     UnlockRender();
     RedrawIfReady();
 }
 
 void CSaveNote::Decide() {
     const int area = m_Hovered;
-    if (!FindControl(area)) return;
+    if (!FindDialogControl(kControls, area)) return;
     DrawArea(area, 2);
     switch (area) {
     case AREA_YES:

@@ -508,3 +508,57 @@ TEST_F(SaveNoteTest, TheClearButtonEmptiesTheFieldAndASwitchedOffKindMakesNothin
     EXPECT_EQ(note.GetResult().value, CSaveNote::ANSWER_YES);
     note.Leave();
 }
+
+// While the player composes, the composition is drawn across the text line after the
+// comment (on the field's dark ground), and the finished text joins the comment.
+TEST_F(SaveNoteTest, TheCompositionIsDrawnInTheFieldAndJoinsTheComment) {
+    CSaveNote note;
+    ASSERT_EQ(note.Create("ab", 0), 1);
+    note.Enter();
+    plat::ImeSetComposing(true);
+    Send(WM_IME_STARTCOMPOSITION);
+    plat::ImeSetComposition(reinterpret_cast<const char*>(u8"かな"), 2, 0);
+    Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPCLAUSE | GCS_CURSORPOS | GCS_DELTASTART);
+    uint32_t ground = 0;
+    PumpScript script(hwnd, {
+                                [] {},
+                                [&] {
+                                    ground = PixelAt(note.GetTextLine(), 24 + 47, 23);
+                                    plat::ImeSetResult(reinterpret_cast<const char*>(u8"かな"));
+                                    Send(WM_IME_COMPOSITION, 0, GCS_RESULTSTR | GCS_RESULTCLAUSE);
+                                    Send(WM_IME_ENDCOMPOSITION);
+                                    plat::ImeSetComposing(false);
+                                },
+                            });
+    note.Update();
+    EXPECT_EQ(ground, 0xFF242424u);
+    EXPECT_EQ(note.GetComment(), "ab" + Sjis(u8"かな"));
+    note.Leave();
+    EXPECT_TRUE(Messages().empty());
+}
+
+// TEMP-BENCH
+#include <chrono>
+class BenchPage : public DrivenPage<CSaveDialog> {
+public:
+    using ISaveLoad::DrawWholePage;
+    using ISaveLoad::ScrollTo;
+};
+TEST_F(SaveLoadPageTest, TempBench) {
+    for (unsigned s = 0; s < 12; ++s) Save(s, "comment");
+    BenchPage page;
+    ASSERT_EQ(page.CreateParts(), 1);
+    page.steps = {[&] {
+        using clock = std::chrono::steady_clock;
+        auto t0 = clock::now();
+        for (int i = 0; i < 50; ++i) page.DrawWholePage(0);
+        auto t1 = clock::now();
+        for (int i = 0; i < 50; ++i) page.ScrollTo(i % 2, false);
+        auto t2 = clock::now();
+        std::printf("BENCH whole %.3f ms, scroll %.3f ms\n",
+                    std::chrono::duration<double, std::milli>(t1 - t0).count() / 50,
+                    std::chrono::duration<double, std::milli>(t2 - t1).count() / 50);
+        Press(VK_ESCAPE);
+    }};
+    page.Run();
+}
