@@ -156,7 +156,7 @@ TEST(SaveLoadPageRules, TheStatusLineSaysWhatThePointerIsOver) {
         {SYSTEM_PAGE_LOAD, true, -1, 0, u8"削除するデータを選択してください"},
         {SYSTEM_PAGE_SAVE, false, 3, 4, u8"12番のデータをセーブします"},
         {SYSTEM_PAGE_LOAD, false, 1, 0, u8"02番のデータをロードします"},
-        {SYSTEM_PAGE_LOAD, true, 7, 49, u8"100番のデータを削除します"},
+        {SYSTEM_PAGE_LOAD, true, 7, 46, u8"100番のデータを削除します"},
         {SYSTEM_PAGE_LOAD, false, 2, 50, u8"クイックセーブ03番のデータをロードします"},
         {SYSTEM_PAGE_LOAD, true, 0, 50, u8"クイックセーブ01番のデータを削除します"},
         {SYSTEM_PAGE_LOAD, false, 7, 56, u8"オートセーブ10番のデータをロードします"},
@@ -537,28 +537,3 @@ TEST_F(SaveNoteTest, TheCompositionIsDrawnInTheFieldAndJoinsTheComment) {
     EXPECT_TRUE(Messages().empty());
 }
 
-// TEMP-BENCH
-#include <chrono>
-class BenchPage : public DrivenPage<CSaveDialog> {
-public:
-    using ISaveLoad::DrawWholePage;
-    using ISaveLoad::ScrollTo;
-};
-TEST_F(SaveLoadPageTest, TempBench) {
-    for (unsigned s = 0; s < 12; ++s) Save(s, "comment");
-    BenchPage page;
-    ASSERT_EQ(page.CreateParts(), 1);
-    page.steps = {[&] {
-        using clock = std::chrono::steady_clock;
-        auto t0 = clock::now();
-        for (int i = 0; i < 50; ++i) page.DrawWholePage(0);
-        auto t1 = clock::now();
-        for (int i = 0; i < 50; ++i) page.ScrollTo(i % 2, false);
-        auto t2 = clock::now();
-        std::printf("BENCH whole %.3f ms, scroll %.3f ms\n",
-                    std::chrono::duration<double, std::milli>(t1 - t0).count() / 50,
-                    std::chrono::duration<double, std::milli>(t2 - t1).count() / 50);
-        Press(VK_ESCAPE);
-    }};
-    page.Run();
-}
