@@ -254,7 +254,7 @@ TEST_F(FuncExecGameTest, AutoSaveCapturesOnceAndAFlagOfOneSuppressesExactlyOne) 
 TEST_F(FuncExecGameTest, AutoSaveWritesTheNewestAutomaticSlot) {
     flags().tempBytes.resize(5693);
     for (int round = 1; round <= 2; ++round) {
-        flags().byteFlags.at(5) = static_cast<uint8_t>(round);
+        ValueFlag(80) = SCRIPT_VALUE::Integer(round);
         ASSERT_EQ(Run(Make(ExecCall(14, {}) + "end\n")), 1);
         EXPECT_EQ(ValueFlag(54), SCRIPT_VALUE::Integer(0));
     }
@@ -268,8 +268,8 @@ TEST_F(FuncExecGameTest, AutoSaveWritesTheNewestAutomaticSlot) {
     };
     const FLAG_SET newest = readFlags("FLAG111"), older = readFlags("FLAG112");
     EXPECT_EQ(newest.valueFlags.at(54).value, 1);
-    EXPECT_EQ(newest.byteFlags.at(5), 2);
-    EXPECT_EQ(older.byteFlags.at(5), 1);
+    EXPECT_EQ(newest.valueFlags.at(80).value, 2);
+    EXPECT_EQ(older.valueFlags.at(80).value, 1);
     EXPECT_EQ(dir.Read("savedata/thm111").size(), 80560u);
     const FLAG_SET system = readFlags("FLAG000");
     ASSERT_GE(system.tempBytes.size(), 5693u);
