@@ -55,7 +55,9 @@ TEST(SampleGameSaveLoad, AFirstLineSavedWithACommentIsLoadedBack) {
     GameHarness game;
     game.SetConfig("/Config/System", 5);  // the right button opens the save page
     ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.RunUntil([&] { return IconUp(game); }, 8000));
+    // (Fixed times rather than conditions tried every millisecond: each try copies a frame.)
+    game.RunUntil(4500);
+    ASSERT_TRUE(IconUp(game));
 
     // The save page at a fixed time after it was asked for.
     const uint32_t asked = game.Now();
@@ -107,10 +109,13 @@ TEST(SampleGameSaveLoad, AFirstLineSavedWithACommentIsLoadedBack) {
 
     // Back to the story, which moves on to its second message.
     game.RightClick(640, 300);
-    ASSERT_TRUE(game.RunUntil([&] { return IconUp(game); }, 5000));
+    game.RunFor(1500);
+    ASSERT_TRUE(IconUp(game));
     game.Click(640, 600);
-    ASSERT_TRUE(game.RunUntil([&] { return !IconUp(game); }, 2000));
-    ASSERT_TRUE(game.RunUntil([&] { return IconUp(game); }, 8000));
+    game.RunFor(300);
+    EXPECT_FALSE(IconUp(game));
+    game.RunFor(2500);
+    ASSERT_TRUE(IconUp(game));
     EXPECT_LT(InkedCells(game.LastFrame(), kTextLeft, kTextTop, kCell, kLine, 28), 24);
 
     // The load page, slot 1, the load question, Yes: the first line again.
@@ -129,7 +134,8 @@ TEST(SampleGameSaveLoad, AFirstLineSavedWithACommentIsLoadedBack) {
     game.MoveMouse(kDialogYesX, kDialogYesY);
     game.RunFor(100);
     game.Click(kDialogYesX, kDialogYesY);
-    ASSERT_TRUE(game.RunUntil([&] { return IconUp(game); }, 8000));
+    game.RunFor(5000);
+    ASSERT_TRUE(IconUp(game));
     EXPECT_EQ(InkedCells(game.LastFrame(), kTextLeft, kTextTop, kCell, kLine, 28), 24);
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
 
