@@ -26,3 +26,15 @@ enum : uint32_t {
 uint32_t GetGameStatus();
 void SetGameStatusBits(uint32_t bits);
 void ClearGameStatusBits(uint32_t bits);
+
+// Entries into the hub's system-screen loop for the parts below the screens (the message
+// window's right click and bar, the title): the save page and the load page, each with
+// the screen captured first, and the configuration at the page last left. Nothing
+// without a hub; a document code thrown inside (a load) passes on.
+void OpenSaveScreens();
+void OpenLoadScreens();
+void OpenConfigScreens();
+// The automatic save through the hub's save page: the automatic slots move one along and
+// slot 110 is written from the current capture. False when there is no save page or the
+// save failed (what failed has been shown).
+bool RunHubAutoSave();

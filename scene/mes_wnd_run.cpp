@@ -17,6 +17,7 @@
 namespace {
 
 constexpr size_t kReplayMode = 69, kReturnToSceneSelection = 55, kNoBackgroundVoiceWait = 71;
+constexpr size_t kSaveExists = 53;
 // Bar buttons whose click during the reveal first shows the whole text: save, load,
 // quick save, quick load, backlog.
 bool RevealFirst(int hovered) { return hovered < 0 || (hovered >= 0 && hovered <= 3) || hovered == 6; }
@@ -271,7 +272,7 @@ void CMesWnd::Cancel() {
         // scene selection; that confirmation comes with the system screens.
         const int32_t ask = ValueFlag(kReplayMode) != 0 ? ValueFlag(kReplayMode) : ValueFlag(kReturnToSceneSelection);
         if (ask == 0) {
-            // The system screens the other actions open (2, 4 and 5) come with them.
+            // The configuration (action 2) comes with its page.
             switch (GetSystemSetting()) {
                 case 0:
                     ShowAll(1);
@@ -298,6 +299,22 @@ void CMesWnd::Cancel() {
                         RedrawButtons(0);
                         RedrawIfReady();
                     }
+                    break;
+                case 4:
+                    // The load page while a save exists, else the configuration.
+                    if (ValueFlag(kSaveExists) == 1)
+                        OpenLoadScreens();
+                    else
+                        OpenConfigScreens();
+                    OpenWindow(0);
+                    break;
+                case 5:
+                    // The save page while saving is possible, else the configuration.
+                    if (GetGameStatus() & GAME_STATUS_CAN_SAVE)
+                        OpenSaveScreens();
+                    else
+                        OpenConfigScreens();
+                    OpenWindow(0);
                     break;
                 default:
                     break;

@@ -7,6 +7,7 @@
 #include "app/redraw.h"
 #include "render/anime_command.h"
 #include "render/sprite_layer.h"
+#include "screens/dialog_controls.h"
 
 namespace {
 
@@ -26,33 +27,13 @@ constexpr int kRowX = 410, kRowY = 238;
 // The message row of each kind.
 constexpr int kMessageRow[DIALOG_KIND_COUNT] = {7, 3, 8, 4, 0, 2, 1, 6, 5};
 
-// A control: its area, its place and size on the screen, its first state's picture on
-// the sheet with the step from one state to the next, and the box's own pixels under it.
-struct Control {
-    int area;
-    int x, y, width, height;
-    int sourceX, sourceY, stateStep;
-};
-
-constexpr Control kControls[] = {
+constexpr DIALOG_CONTROL kControls[] = {
     {CDialog::AREA_YES, 494, 295, 94, 51, 0, 448, 51},
     {CDialog::AREA_NO, 694, 295, 94, 51, 94, 448, 51},
     {CDialog::AREA_CHECK, 660, 351, 20, 21, 255, 448, 21},
 };
 // The check box's row while its kind is switched off.
 constexpr int kTicked = 3;
-
-const Control* FindControl(int area) {
-    for (const Control& control : kControls)
-        if (control.area == area) return &control;
-    return nullptr;
-}
-
-// Composes a control's picture in a state over the layer.
-void ComposeControl(ILayer* layer, ILayer* sheet, const Control& control, int state) {
-    layer->AlphaOver(control.x, control.y, control.width, control.height, sheet, control.sourceX,
-                     control.sourceY + control.stateStep * state);
-}
 
 }  // namespace
 
@@ -86,7 +67,7 @@ int CDialog::Create(int kind, int z) {
     m_Layer->AlphaOver(kBoxX, kBoxY, kBoxWidth, kBoxHeight, m_Sheet.get(), 0, 0);
     m_Layer->AlphaBlend(kRowX, kRowY, kRowWidth, kRowHeight, m_Sheet.get(), kRowSourceX,
                         kRowHeight * kMessageRow[kind]);
-    for (const Control& control : kControls) ComposeControl(m_Layer.get(), m_Sheet.get(), control, 0);
+    for (const DIALOG_CONTROL& control : kControls) ComposeDialogControl(m_Layer.get(), m_Sheet.get(), control, 0);
     UnlockRender();
 
     m_AreaMap.Load("dialog.area");
@@ -123,16 +104,11 @@ void CDialog::UpdateHover() {
 }
 
 void CDialog::DrawArea(int area, int state) {
-    const Control* control = FindControl(area);
+    const DIALOG_CONTROL* control = FindDialogControl(kControls, area);
     if (!control || !m_Layer || !m_Sheet) return;
     if (area == AREA_CHECK && !IsDialogEnabled(static_cast<unsigned>(m_Kind))) state = kTicked;
     LockRender();
-    // The control's place is dimmed again and the box's own pixels there are laid back
-    // before the control in its state goes over them.
-    m_Layer->FillRect(control->x, control->y, control->width, control->height, kDim, 1);
-    m_Layer->AlphaOver(control->x, control->y, control->width, control->height, m_Sheet.get(), control->x - kBoxX,
-                       control->y - kBoxY);
-    ComposeControl(m_Layer.get(), m_Sheet.get(), *control, state);
+    RedrawDialogControl(m_Layer.get(), m_Sheet.get(), *control, state, kBoxX, kBoxY, 0);
     UnlockRender();
     RedrawIfReady();
 }
@@ -185,4 +161,17 @@ void CDialog::MoveByKey(int key) {
     m_AreaMap.MoveCursorTo(NextArea(m_Hovered, key));
     UpdateHover();
     WaitRelease(key);
+}
+
+void ComposeDialogControl(ILayer* layer, ILayer* sheet, const DIALOG_CONTROL& control, int state) {
+    layer->AlphaOver(control.x, control.y, control.width, control.height, sheet, control.sourceX,
+                     control.sourceY + control.stateStep * state);
+}
+
+void RedrawDialogControl(ILayer* layer, ILayer* sheet, const DIALOG_CONTROL& control, int state, int boxX, int boxY,
+                         int boxSourceY) {
+    layer->FillRect(control.x, control.y, control.width, control.height, kDim, 1);
+    layer->AlphaOver(control.x, control.y, control.width, control.height, sheet, control.x - boxX,
+                     control.y - boxY + boxSourceY);
+    ComposeDialogControl(layer, sheet, control, state);
 }

@@ -25,6 +25,8 @@
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
 #include "screens/dialog.h"
+#include "screens/load_dialog.h"
+#include "screens/save_dialog.h"
 #include "screens/system_page.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
@@ -192,8 +194,12 @@ void CGameSystem::Create() {
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
     // The choice display and the message fade sprite come here, then the backlog,
-    // configuration, sound, save and load pages (the last two with the same text,
-    // "セーブオブジェクトの作成に失敗しました。"), each with its part.
+    // configuration and sound pages.
+    // The save and load pages make their pictures at their first visit (a page whose
+    // pictures cannot be made then says so and leaves the loop); their slot operations
+    // (the quick and automatic saves, the quick load and the continue) need none.
+    MakePage<CSaveDialog>(SYSTEM_PAGE_SAVE);
+    MakePage<CLoadDialog>(SYSTEM_PAGE_LOAD);
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
     // The face sequences and the movie volume come here, with their parts.
 }
@@ -215,6 +221,18 @@ void CGameSystem::Destroy() {
     m_Pages[SYSTEM_PAGE_CONFIG].reset();
     m_Pages[SYSTEM_PAGE_BACKLOG].reset();
 }
+
+template <typename Page>
+void CGameSystem::MakePage(int page) {
+    if (m_Pages[page]) return;
+    std::unique_ptr<Page> made(new (std::nothrow) Page());
+    if (!made) throw CExecException("セーブオブジェクトの作成に失敗しました。");
+    m_Pages[page] = std::move(made);
+}
+
+CSaveDialog* CGameSystem::GetSavePage() { return dynamic_cast<CSaveDialog*>(GetPage(SYSTEM_PAGE_SAVE)); }
+
+CLoadDialog* CGameSystem::GetLoadPage() { return dynamic_cast<CLoadDialog*>(GetPage(SYSTEM_PAGE_LOAD)); }
 
 ISelect* CGameSystem::GetPage(int page) { return page >= 0 && page < kPageCount ? m_Pages[page].get() : nullptr; }
 
@@ -475,6 +493,23 @@ void ClearGameStatusBits(uint32_t bits) {
 
 IStandCharManager* GetStandCharManager() {
     return g_GameSystem ? g_GameSystem->GetStandChars() : nullptr;
+}
+
+void OpenSaveScreens() {
+    if (g_GameSystem) g_GameSystem->OpenSave();
+}
+
+void OpenLoadScreens() {
+    if (g_GameSystem) g_GameSystem->OpenLoad();
+}
+
+void OpenConfigScreens() {
+    if (g_GameSystem) g_GameSystem->OpenConfig();
+}
+
+bool RunHubAutoSave() {
+    CSaveDialog* page = g_GameSystem ? g_GameSystem->GetSavePage() : nullptr;
+    return page && page->AutoSave();
 }
 
 IMessageWindow* GetMessageWindow() {

@@ -22,7 +22,9 @@
 #include <cstdint>
 #include <memory>
 
+class CLoadDialog;
 class CMesWnd;
+class CSaveDialog;
 class CStandCharManager;
 class ISelect;
 class IUpperLayers;
@@ -93,9 +95,16 @@ public:
     // (the loop then leaves). Each page's Create step sets its own; tests give theirs.
     ISelect* GetPage(int page);
     void SetPage(int page, std::unique_ptr<ISelect> part);
+    // The save and load pages, whose methods are the quick and automatic saves and the
+    // quick load and continue; null when a test has put other pages there.
+    CSaveDialog* GetSavePage();
+    CLoadDialog* GetLoadPage();
     CStandCharManager* GetStandChars() { return m_StandChars.get(); }
 
 private:
+    // A page of the hub, made unless one is there (a test's).
+    template <typename Page>
+    void MakePage(int page);
     void SetLock(uint32_t bits);
     void ClearLock(uint32_t bits);
 

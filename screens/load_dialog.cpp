@@ -6,6 +6,7 @@
 #include "app/str_util.h"
 #include "screens/confirm_dialog.h"
 #include "screens/save_slot_table.h"
+#include "screens/system_page.h"
 #include "script/choice_history.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
@@ -89,4 +90,35 @@ bool CLoadDialog::Continue() {
     }
     ISelect::Decide();
     return LoadSaveNumber(FileNumber(slot));
+}
+
+CLoadDialog::CLoadDialog() { m_PageId = SYSTEM_PAGE_LOAD; }
+
+void CLoadDialog::DecidePage(int area) {
+    constexpr int kSoundChannel = 4;
+    if (area == AREA_QUICK || area == AREA_AUTO) {
+        const unsigned slot = area == AREA_QUICK ? kFirstQuickSlot : kFirstAutoSlot;
+        if (m_DeleteMode) {
+            if (area == AREA_QUICK) DeleteFromPage(slot, area);
+            return;
+        }
+        if (!SlotUsed(slot)) return;
+        PlayDecideSound(kSoundChannel);
+        Press(area);
+        LoadPanel(slot);
+    } else {
+        const unsigned slot = SlotOfCell(area);
+        if (m_DeleteMode) {
+            DeleteFromPage(slot, area);
+            return;
+        }
+        if (!SlotUsed(slot)) return;
+        PlayDecideSound(kSoundChannel);
+        Press(area);
+        LoadSlot(slot);
+    }
+    // Not loaded (declined, or a file of the save is missing or damaged, which has been
+    // shown): the page stays.
+    m_Hovered = -1;
+    Refresh();
 }

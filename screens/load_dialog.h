@@ -1,5 +1,5 @@
-// CLoadDialog, the load page: loading a slot, the newest quick save or the continue
-// slot. The page itself comes with the save and load screens.
+// CLoadDialog, the load page (page id 4): loading a slot, the newest quick save or the
+// continue slot.
 //
 // A load reads the slot's choice history, save data and flag set, each checked whole,
 // before anything of the running game changes; a missing or damaged file is shown by
@@ -13,6 +13,7 @@
 
 class CLoadDialog : public ISaveLoad {
 public:
+    CLoadDialog();
     // The page's choice of a slot: a used slot is loaded after the load confirmation
     // (kind 2); a confirmation that cannot be built or any answer but yes loads nothing.
     // An empty slot does nothing.
@@ -26,6 +27,9 @@ public:
     bool Continue();
 
 protected:
+    const char* CoverName() const override { return "load_cover.akb"; }
+    // A used cell or panel is loaded (deleted in delete mode); an empty one does nothing.
+    void DecidePage(int area) override;
     // Loads save number n (slot n - 1): throws the rebuild code, or answers false.
     bool LoadSaveNumber(unsigned n);
 };

@@ -2,7 +2,9 @@
 
 #include "app/str_util.h"
 #include "platform/clock.h"
+#include "screens/save_note.h"
 #include "screens/save_slot_table.h"
+#include "screens/system_page.h"
 #include "script/choice_history.h"
 #include "script/flag_set.h"
 #include "script/keyed_value_store.h"
@@ -116,4 +118,55 @@ bool CSaveDialog::AutoSave() {
     if (!ReadSlotTable()) return false;
     SetValueFlag(kSaveExistsFlag, 1);
     return RotateAndWrite(kFirstAutoSlot, kSceneSkipSlot);
+}
+
+CSaveDialog::CSaveDialog() { m_PageId = SYSTEM_PAGE_SAVE; }
+
+void CSaveDialog::DecidePage(int area) {
+    constexpr int kSoundChannel = 4;
+    if (area == AREA_AUTO) return;
+    if (area == AREA_QUICK) {
+        if (m_DeleteMode) {
+            DeleteFromPage(kFirstQuickSlot, area);
+            return;
+        }
+        PlayDecideSound(kSoundChannel);
+        Press(area);
+        QuickSave(0);
+        m_Hovered = -1;
+        Refresh();
+        return;
+    }
+    const unsigned slot = SlotOfCell(area);
+    if (m_DeleteMode) {
+        DeleteFromPage(slot, area);
+        return;
+    }
+    if (slot >= kFirstQuickSlot) return;
+    PlayDecideSound(kSoundChannel);
+    Press(area);
+    const SAVE_SLOT_HEADER record = GetSlotTable(*m_Document->GetFlagStore()).Get(slot);
+    bool saved = false;
+    {
+        CSaveNote note;
+        switch (note.Create(record.GetComment(), record.used)) {
+        case 1:
+            if (note.Run().value == CSaveNote::ANSWER_YES) {
+                const std::string comment = note.GetComment();
+                saved = WriteSlot(slot, &comment);
+            }
+            break;
+        case 0:
+            // The confirmation is switched off: the slot is written at once, without a
+            // comment.
+            saved = WriteSlot(slot);
+            break;
+        default:
+            break;
+        }
+    }
+    // A save that failed has been shown; the cell keeps what it showed.
+    if (saved) m_Highlighted = slot;
+    m_Hovered = -1;
+    Refresh();
 }

@@ -1,6 +1,5 @@
-// CSaveDialog, the save page: writing a save into a slot, and the quick and automatic
-// saves with their rotation. The page itself (its cells, the comment dialog, delete
-// mode) comes with the save and load screens.
+// CSaveDialog, the save page (page id 3): writing a save into a slot after the
+// save-comment dialog, and the quick and automatic saves with their rotation.
 //
 // A save writes the slot's four files (flag set, save data with the call stack,
 // thumbnail, choice history), the table and value flags 53, 56 and 57 into flag file 0
@@ -23,6 +22,7 @@ class CSaveTransaction;
 
 class CSaveDialog : public ISaveLoad {
 public:
+    CSaveDialog();
     // Saves into slot 0-120 with the local time and the comment (none: an empty one).
     // True when the save landed.
     bool WriteSlot(unsigned slot, const std::string* comment = nullptr);
@@ -33,6 +33,12 @@ public:
     // Value flag 53 := 1; the automatic saves move one slot along (slot 119's is
     // dropped) and slot 110 is written.
     bool AutoSave();
+
+protected:
+    const char* CoverName() const override { return "save_cover.akb"; }
+    // A cell asks the comment and saves (deletes in delete mode); the quick panel saves
+    // into slot 100 with rotation; the automatic panel does nothing.
+    void DecidePage(int area) override;
 
 private:
     // Moves the records and files of [first, last) one slot along, then writes `first`.

@@ -48,9 +48,6 @@ void EmptyRecord(CSaveSlotTable& table, unsigned slot) {
 
 CSaveSlotTable GetSlotTable(FLAG_SET& flags) { return CSaveSlotTable(flags.tempBytes); }
 
-ISaveLoad::ISaveLoad() = default;
-ISaveLoad::~ISaveLoad() = default;
-
 FLAG_SET* ISaveLoad::CheckedFlagStore() {
     FLAG_SET* flags = m_Document ? m_Document->GetFlagStore() : nullptr;
     if (flags && flags->tempBytes.size() >= kTableSize && flags->valueFlags.size() > kQuickSaveExistsFlag)

@@ -1,5 +1,5 @@
 // The game-function sub-commands that capture the screen and write files: the automatic
-// save's guard and capture, screenshots and blank save thumbnails.
+// save, screenshots and blank save thumbnails.
 #include <algorithm>
 #include <vector>
 
@@ -38,11 +38,11 @@ void CFuncExec::AutoSave() {
         // Saving is possible for as long as this save runs.
         SetGameStatusBits(GAME_STATUS_CAN_SAVE);
         if (taken) *taken = SCRIPT_VALUE::Integer(1);
-        // The thumbnails of the save slots are made from this capture, taken afresh. The
-        // save itself (the automatic slots rotate, slot 110 is written with value flag 54
-        // at 1) joins when the hub keeps its save page.
+        // The thumbnail is made from this capture, taken afresh; the save keeps value
+        // flag 54 at 1, so that resuming from it here does not save again.
         ClearGameStatusBits(GAME_STATUS_CAPTURED);
         if (CaptureScene(m_Doc)) SetGameStatusBits(GAME_STATUS_CAPTURED);
+        RunHubAutoSave();
         ClearGameStatusBits(GAME_STATUS_CAN_SAVE);
     }
     // A non-zero flag on entry suppresses exactly one automatic save.

@@ -7,6 +7,8 @@
 #   MES_O.AREA   the message window's bar with its menu open
 #   MES_C.AREA   the same with the menu closed
 #   TITLE.AREA   the title's main page, TITLE2.AREA its extras page
+#   SAVELOAD.AREA the save and load pages' cells, panels, buttons and tabs
+#   SAVENOTE.AREA the save-comment dialog's buttons, check box and clear button
 set -euo pipefail
 
 work=$(mktemp -d)

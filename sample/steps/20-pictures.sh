@@ -9,7 +9,9 @@
 #   MESSAGE_P.AKB          the message window's parts sheet (shape, frame, bar buttons,
 #                          hide button, tooltip frame, click-wait icons), with alpha
 # and the coded pictures of pictures/coded/, painted from their recipes (NAME.txt becomes
-# NAME.AKB): flat colours, one for each part and state, that tests can tell apart.
+# NAME.AKB): flat colours, one for each part and state, that tests can tell apart (among
+# them the save and load pages' sheet SAVE_P.AKB and their covers SAVE_COVER.AKB and
+# LOAD_COVER.AKB).
 set -euo pipefail
 
 pictures="$SAMPLE/pictures"

@@ -129,6 +129,7 @@ TEST_F(GameSystemTest, TheLoopRunsThePagesTheyAnswerUntilOneLeaves) {
     EXPECT_EQ(State(), "lock 0 count 0 title config");
     // A page not built leaves the loop.
     path.clear();
+    hub->SetPage(SYSTEM_PAGE_SAVE, nullptr);
     SetPage(SYSTEM_PAGE_SOUND, [&] { return path += "1", SYSTEM_PAGE_SAVE; });
     hub->RunSystemScreens(SYSTEM_PAGE_SOUND);
     hub->OpenBackLog();

@@ -14,8 +14,10 @@
 #include "app/xml_document.h"
 #include "app/save_file_names.h"
 #include "render/sprite_layer.h"
+#include "script/flag_set.h"
 #include "script/func_exec.h"
 #include "script/history_buffer.h"
+#include "script/value_file.h"
 #include "tests/script/document_fixture.h"
 
 namespace {
@@ -244,6 +246,36 @@ TEST_F(FuncExecGameTest, AutoSaveCapturesOnceAndAFlagOfOneSuppressesExactlyOne) 
     EXPECT_EQ(ValueFlag(54), SCRIPT_VALUE::Integer(0));
     // The capture is marked taken; saving was possible only while the save ran.
     EXPECT_EQ(GetGameStatus(), uint32_t{GAME_STATUS_CAPTURED});
+}
+
+// The automatic save goes through the hub's save page: slot 110 is written with value flag
+// 54 at 1 in its flag file, so that resuming from it does not save again; a second save
+// moves the first into slot 111.
+TEST_F(FuncExecGameTest, AutoSaveWritesTheNewestAutomaticSlot) {
+    flags().tempBytes.resize(5693);
+    for (int round = 1; round <= 2; ++round) {
+        ValueFlag(80) = SCRIPT_VALUE::Integer(round);
+        ASSERT_EQ(Run(Make(ExecCall(14, {}) + "end\n")), 1);
+        EXPECT_EQ(ValueFlag(54), SCRIPT_VALUE::Integer(0));
+    }
+    EXPECT_TRUE(Messages().empty());
+    auto readFlags = [&](const std::string& name) {
+        FLAG_SET set;
+        const std::string bytes = dir.Read("savedata/" + name);
+        CValueReader reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_TRUE(set.Read(reader)) << name;
+        return set;
+    };
+    const FLAG_SET newest = readFlags("FLAG111"), older = readFlags("FLAG112");
+    EXPECT_EQ(newest.valueFlags.at(54).value, 1);
+    EXPECT_EQ(newest.valueFlags.at(80).value, 2);
+    EXPECT_EQ(older.valueFlags.at(80).value, 1);
+    EXPECT_EQ(dir.Read("savedata/thm111").size(), 80560u);
+    const FLAG_SET system = readFlags("FLAG000");
+    ASSERT_GE(system.tempBytes.size(), 5693u);
+    EXPECT_EQ(system.tempBytes[47 * 110], 1);  // slots 110 and 111 used
+    EXPECT_EQ(system.tempBytes[47 * 111], 1);
+    EXPECT_EQ(system.valueFlags.at(53).value, 1);
 }
 
 TEST_F(FuncExecGameTest, AScreenshotLandsInTheSaveFolderAndNowhereElse) {

@@ -20,6 +20,7 @@
 #include "media/wave_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock.h"
+#include "platform/ime.h"
 #include "platform/input_state.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
@@ -439,6 +440,20 @@ void GameHarness::ReleaseKey(unsigned virtualKey) {
     OnGameThread([virtualKey] {
         plat::SetKeyDown(virtualKey, false);
         if (plat::Window* window = MainWindow()) plat::PostMessage(window, WM_KEYUP, virtualKey, 0);
+    });
+}
+
+void GameHarness::TypeText(const std::string& utf8) {
+    // As the window's event translation passes on text typed without a composition.
+    OnGameThread([utf8] {
+        plat::Window* window = MainWindow();
+        if (!window) return;
+        plat::ImeSetComposing(true);
+        plat::PostMessage(window, WM_IME_STARTCOMPOSITION, 0, 0);
+        plat::ImeSetResult(utf8);
+        plat::PostMessage(window, WM_IME_COMPOSITION, 0, GCS_RESULTSTR | GCS_RESULTCLAUSE);
+        plat::PostMessage(window, WM_IME_ENDCOMPOSITION, 0, 0);
+        plat::ImeSetComposing(false);
     });
 }
 

@@ -94,6 +94,9 @@ public:
     void PressKey(unsigned virtualKey, uint32_t holdMs = 80);
     void HoldKey(unsigned virtualKey);
     void ReleaseKey(unsigned virtualKey);
+    // Text typed into the input method (UTF-8), which the game receives as one finished
+    // composition.
+    void TypeText(const std::string& utf8);
 
     // Runs `call` on the game's thread while it is paused, and waits for it.
     void OnGameThread(const std::function<void()>& call);
