@@ -9,6 +9,7 @@
 #include "render/sprite_layer.h"
 #include "scene/mes_settings.h"
 #include "scene/mes_wnd.h"
+#include "screens/game_system.h"
 #include "script/flag_set.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
@@ -20,7 +21,9 @@ constexpr size_t kReplayMode = 69, kReturnToSceneSelection = 55, kNoBackgroundVo
 // Bar buttons whose click during the reveal first shows the whole text: save, load,
 // quick save, quick load, backlog.
 bool RevealFirst(int hovered) { return hovered < 0 || (hovered >= 0 && hovered <= 3) || hovered == 6; }
-constexpr int kReadSkipButton = 8, kSkipAllButton = 9;
+constexpr int kSaveButton = 0, kLoadButton = 1, kBacklogButton = 6, kReadSkipButton = 8, kSkipAllButton = 9,
+              kConfigButton = 10;
+constexpr size_t kSaveExists = 53;
 
 bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
@@ -122,6 +125,7 @@ void CMesWnd::Update() {
         ShowAll(0);
         Decide();
     }
+    if (m_Dragging && UpdateDrag()) return;
     if (UpdateAutoRead()) return;
     UpdateVoiceLoop();
     if (m_Mode == 2 && !IsVoiceChannelPlaying(0) && !m_RevealRunning) {
@@ -132,6 +136,7 @@ void CMesWnd::Update() {
         const int variant = ClickWaitVariant();
         if (variant != m_Pronpt->GetVariant()) m_Pronpt->ChangeVariant(variant);
     }
+    m_Hovered = TrackHover(m_Hovered, 0);
 }
 
 void CMesWnd::Advance() {
@@ -205,11 +210,15 @@ void CMesWnd::StopReadSkip() {
 
 void CMesWnd::Decide() {
     if (m_Dragging || CompleteOrReopen()) return;
+    // The window's body (group 1) is no button.
+    if (m_Hovered < kBodyArea || m_Hovered > 511) OnButton(m_Hovered, 0);
     if (SceneSkipOn()) {
+        // The scene skip was started: the window goes, and stays away while it runs.
         SetConfigInt(config_keys::kSceneSkip.path, 0);
         CloseAnimation();
         SetConfigInt(config_keys::kSceneSkip.path, 1);
     }
+    if (FollowUpButton()) return;
     if (m_Hovered < 0) {
         if (m_Hovered == -1) {
             // A click in the window stops a running skip rather than skipping on.
@@ -242,6 +251,45 @@ void CMesWnd::Decide() {
     m_Hovered = -1;
 }
 
+bool CMesWnd::FollowUpButton() {
+    CApiMouse* mouse = m_Input->GetMouse();
+    switch (m_Hovered) {
+        case kHideButton:
+            ShowAll(1);
+            HideTooltip();
+            ISelect::Decide();
+            CloseAnimation();
+            m_Hovered = -2;
+            return true;
+        case kBacklogButton:
+            if (mouse) mouse->SetWheel(0);
+            HideTooltip();
+            if (m_GameSystem) m_GameSystem->OpenBackLog();
+            OpenWindow(0);
+            break;
+        case kConfigButton:
+            if (mouse) mouse->SetWheel(0);
+            HideTooltip();
+            CloseAnimation();
+            if (m_GameSystem) m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        case kSaveButton:
+            HideTooltip();
+            if (m_GameSystem) m_GameSystem->OpenSave();
+            OpenWindow(0);
+            break;
+        case kLoadButton:
+            HideTooltip();
+            if (m_GameSystem) m_GameSystem->OpenLoad();
+            OpenWindow(0);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
 void CMesWnd::Cancel() {
     const bool readSkipping = MesReadSkipOn && IsMessageRead();
     const bool forcedSkip = m_Input->Query(CInput::kForcedSkip, 0) != 0;
@@ -268,43 +316,69 @@ void CMesWnd::Cancel() {
     } else {
         ISelect::Cancel();
         // Replay mode (69) or a script (55) may ask the right click to return to the
-        // scene selection; that confirmation comes with the system screens.
+        // scene selection.
         const int32_t ask = ValueFlag(kReplayMode) != 0 ? ValueFlag(kReplayMode) : ValueFlag(kReturnToSceneSelection);
-        if (ask == 0) {
-            // The system screens the other actions open (2, 4 and 5) come with them.
-            switch (GetSystemSetting()) {
-                case 0:
-                    ShowAll(1);
-                    HideTooltip();
-                    CloseAnimation();
-                    m_Hovered = -2;
-                    break;
-                case 1: {
-                    const int on = IsAutoRead() ? 0 : 1;
-                    SetConfigInt(config_keys::kAutoRead.path, on);
-                    m_AutoReading = static_cast<uint8_t>(on);
-                    RedrawButtons(0);
-                    RedrawIfReady();
-                    break;
-                }
-                case 3:
-                    if (!MesReadSkipOn) {
-                        SetConfigInt(config_keys::kOneMes.path, 1);
-                        MesReadSkipOn = 1;
-                        RedrawButtons(0);
-                        Advance();
-                    } else {
-                        StopReadSkip();
-                        RedrawButtons(0);
-                        RedrawIfReady();
-                    }
-                    break;
-                default:
-                    break;
+        if (ask == 1) {
+            try {
+                if (m_GameSystem) m_GameSystem->ConfirmReturn(CGameSystem::RETURN_SCENE_SELECTION, 0);
+            } catch (CPelmorDoc::tagDOCUMENT_CODE code) {
+                if (code != CPelmorDoc::DOCUMENT_CONTINUE) throw;
+                // Yes: the message ends with the answer that the player went back.
+                m_Result.kind = 0;
+                m_Result.value = 1;
+                m_Hovered = -1;
+                m_Running = 0;
             }
+        } else if (ask == 0) {
+            RightClickAction();
         }
     }
     ISelect::Cancel();
+}
+
+void CMesWnd::RightClickAction() {
+    switch (GetSystemSetting()) {
+        case 0:
+            ShowAll(1);
+            HideTooltip();
+            CloseAnimation();
+            m_Hovered = -2;
+            break;
+        case 1: {
+            const int on = IsAutoRead() ? 0 : 1;
+            SetConfigInt(config_keys::kAutoRead.path, on);
+            m_AutoReading = static_cast<uint8_t>(on);
+            RedrawButtons(0);
+            RedrawIfReady();
+            break;
+        }
+        case 2:
+            if (m_GameSystem) m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        case 3:
+            if (!MesReadSkipOn) {
+                SetConfigInt(config_keys::kOneMes.path, 1);
+                MesReadSkipOn = 1;
+                RedrawButtons(0);
+                Advance();
+            } else {
+                StopReadSkip();
+                RedrawButtons(0);
+                RedrawIfReady();
+            }
+            break;
+        case 4:
+            if (m_GameSystem) ValueFlag(kSaveExists) == 1 ? m_GameSystem->OpenLoad() : m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        case 5:
+            if (m_GameSystem) (GetGameStatus() & GAME_STATUS_CAN_SAVE) ? m_GameSystem->OpenSave() : m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        default:
+            break;
+    }
 }
 
 void CMesWnd::OnEnterKey() {
@@ -337,5 +411,9 @@ void CMesWnd::OnLeftClick() {
         m_Running = 0;
         return;
     }
-    Decide();
+    // A press on the window's body may be the start of a drag; its release decides.
+    if (m_Hovered == kBodyArea)
+        StartDrag();
+    else
+        Decide();
 }
