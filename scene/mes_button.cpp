@@ -226,20 +226,20 @@ int CMesButton::GetButtonState(int id, int atChoice) {
 void CMesButton::DrawButton(int id, int state, int withTooltip) {
     CSpriteLayer* sprite = GetButtonSprite(id);
     CSpriteLayer* sheet = GetSheet();
-    if (!sprite || state < 0 || state > 3) return;
-    int x = 0, y = 0, width = kButtonWidth, height = kButtonHeight;
-    if (id < kBarButtonCount) {
-        x = kBarCellsX + kButtonWidth * id;
-        y = kBarCellsY + kButtonHeight * state;
-    } else if (id == kMenuButton) {
-        x = kMenuCellsX;
-        y = kBarCellsY + kButtonHeight * state;
-    } else {
-        width = height = kHideButtonSize;
-        x = kHideCellsX;
-        y = kHideCellsY + kHideButtonSize * state;
-    }
-    {
+    // Ids without a button (the window's body) draw nothing but still set the tooltip.
+    if (sprite && sheet && state >= 0 && state <= 3) {
+        int x = 0, y = 0, width = kButtonWidth, height = kButtonHeight;
+        if (id < kBarButtonCount) {
+            x = kBarCellsX + kButtonWidth * id;
+            y = kBarCellsY + kButtonHeight * state;
+        } else if (id == kMenuButton) {
+            x = kMenuCellsX;
+            y = kBarCellsY + kButtonHeight * state;
+        } else {
+            width = height = kHideButtonSize;
+            x = kHideCellsX;
+            y = kHideCellsY + kHideButtonSize * state;
+        }
         CCriticalSectionLock drawing(&RenderLock);
         sprite->Copy(0, 0, width, height, sheet, x, y, 1);
     }

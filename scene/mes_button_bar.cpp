@@ -27,7 +27,7 @@ namespace {
 // The channel the bar's sounds play on.
 constexpr int kSoundChannel = 4;
 
-// The help text of each button (ids 0-12), in UTF-8 here and Shift-JIS when drawn.
+// The help text of each button (ids 0-12).
 const char* const kTooltipTexts[CMesButton::kButtonCount] = {
     "セーブ画面を開きます",
     "ロード画面を開きます",
@@ -122,7 +122,7 @@ void CMesButton::ShowTooltip(int id, int showNow) {
         HideTooltip();
         return;
     }
-    const std::string text = id >= 0 && id < kButtonCount ? plat::Utf8ToSjis(kTooltipTexts[id]) : std::string();
+    const std::string text = id >= 0 && id < kButtonCount ? kTooltipTexts[id] : "";
     DrawTooltipText(text);
     PlaceTooltip(text, id);
     tooltip->SetAlpha(255);

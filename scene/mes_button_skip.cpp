@@ -49,7 +49,6 @@ bool StageSceneSkipSave(CSaveTransaction& transaction, CPelmorDoc& doc) {
     bytes.clear();
     flags.Write(bytes);
     if (!transaction.Put(SaveFileKind::kFlag, kSceneSkipSave, bytes)) return false;
-    doc.StoreCallStack(savePoint);
     bytes.clear();
     savePoint.Write(bytes);
     return transaction.Put(SaveFileKind::kSaveData, kSceneSkipSave, bytes);
@@ -90,6 +89,9 @@ void CMesButton::EndSceneSkip() {
     CKeyedValueStore* current = doc.GetCurrentStore();
     CKeyedValueStore* savePoint = doc.GetSavePointStore();
     if (doc.GetFlagStore() && current && savePoint) {
+        // The save point's data with the call stack that leads back to it, whether or not
+        // it can be written.
+        doc.StoreCallStack(*savePoint);
         bool saved = false;
         {
             CSaveTransaction transaction;

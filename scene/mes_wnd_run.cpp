@@ -5,6 +5,7 @@
 #include "app/get_time.h"
 #include "app/input.h"
 #include "app/redraw.h"
+#include "platform/sync.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_settings.h"
@@ -394,7 +395,13 @@ void CMesWnd::OnCtrlKey() {
 }
 
 void CMesWnd::OnLeftClick() {
-    if (m_Dragging || CompleteOrReopen()) return;
+    if (m_Dragging) {
+        // The button held through a drag is no new input: the pass idles as one without
+        // input does, rather than spinning until the release.
+        if (!TestStateFlag(STATUS_MOVIE_PLAYING)) plat::Sleep(1);
+        return;
+    }
+    if (CompleteOrReopen()) return;
     if (m_Input->Query(CInput::kForcedSkip, 0)) {
         // The click only stops the skip, and the message ends as it stands.
         m_Input->SetSkip(0);
