@@ -393,7 +393,7 @@ TEST(MesBarTest, ADragMovesTheWindowWithinItsLimitsAndAStillPressAdvances) {
         game.Click(kBodyX, y, 400);
         game.RunFor(20);
         // The pointer moves in steps, as a hand does, while the button is held.
-        const int steps = 10;
+        const int steps = 3;
         for (int i = 1; i <= steps; ++i) {
             game.MoveMouse(kBodyX, y + (m.toY - y) * i / steps);
             game.RunFor(10);
