@@ -113,6 +113,14 @@ CSpriteLayer* CMesButton::GetTooltipSprite() { return g_Parts.tooltip.get(); }
 
 CAreaMap* CMesButton::GetActiveMap() { return g_Parts.activeMap; }
 
+CSpriteLayer* CMesButton::GetSceneSkipMarker() { return g_Parts.sceneSkipMarker.get(); }
+
+void CMesButton::SetSceneSkipMarker(CSpriteLayer* marker) { g_Parts.sceneSkipMarker.reset(marker); }
+
+CFontDIB* CMesButton::GetTooltipFont() { return g_Parts.tooltipFont.get(); }
+
+CAreaMap* CMesButton::GetBarMap(bool menuOpen) { return menuOpen ? &g_Parts.openMap : &g_Parts.closedMap; }
+
 int CMesButton::GetPartsUseCount() { return g_Parts.useCount; }
 
 bool CMesButton::CreateParts() {
@@ -218,25 +226,27 @@ int CMesButton::GetButtonState(int id, int atChoice) {
 void CMesButton::DrawButton(int id, int state, int withTooltip) {
     CSpriteLayer* sprite = GetButtonSprite(id);
     CSpriteLayer* sheet = GetSheet();
-    if (!sprite || state < 0 || state > 3) return;
-    int x = 0, y = 0, width = kButtonWidth, height = kButtonHeight;
-    if (id < kBarButtonCount) {
-        x = kBarCellsX + kButtonWidth * id;
-        y = kBarCellsY + kButtonHeight * state;
-    } else if (id == kMenuButton) {
-        x = kMenuCellsX;
-        y = kBarCellsY + kButtonHeight * state;
-    } else {
-        width = height = kHideButtonSize;
-        x = kHideCellsX;
-        y = kHideCellsY + kHideButtonSize * state;
-    }
-    {
+    // Ids without a button (the window's body) draw nothing but still set the tooltip.
+    if (sprite && sheet && state >= 0 && state <= 3) {
+        int x = 0, y = 0, width = kButtonWidth, height = kButtonHeight;
+        if (id < kBarButtonCount) {
+            x = kBarCellsX + kButtonWidth * id;
+            y = kBarCellsY + kButtonHeight * state;
+        } else if (id == kMenuButton) {
+            x = kMenuCellsX;
+            y = kBarCellsY + kButtonHeight * state;
+        } else {
+            width = height = kHideButtonSize;
+            x = kHideCellsX;
+            y = kHideCellsY + kHideButtonSize * state;
+        }
         CCriticalSectionLock drawing(&RenderLock);
         sprite->Copy(0, 0, width, height, sheet, x, y, 1);
     }
-    // The tooltip over the button comes with the bar's hover tracking.
-    if (withTooltip) RedrawIfReady();
+    if (withTooltip) {
+        ShowTooltip(id, 0);
+        RedrawIfReady();
+    }
 }
 
 void CMesButton::RedrawButtons(int atChoice) {
@@ -412,12 +422,4 @@ void CMesButton::CountClickLatch() {
     } else {
         m_ClickLatchPasses = 1;
     }
-}
-
-void CMesButton::EndSceneSkip() {
-    if (GetConfigInt(config_keys::kSceneSkip) != 1) return;
-    // Until the bar's scene skip with its hidden save and reload is built, nothing starts
-    // a scene skip; one found running here only stops, and the message is shown.
-    SetConfigInt(config_keys::kSceneSkip.path, 0);
-    if (m_Input) m_Input->SetSkip(0);
 }

@@ -17,11 +17,18 @@
 //   (1240, 450 + 60 s), 50 × 60         the menu button
 //   (780, 690 + 44 s), 44 × 44          the hide button
 //   (1280, 69 f), 70 × 69 and (1350, 69 f)   click-wait icon frames, with voice / without
+//   (690, 690)-(780, 780)   the tooltip frame: 30-pixel corners, 18-pixel edge tiles at 720
+//   (720, 840), (720, 780)  the tooltip's tails, pointing down and up
 // Button states: 0 normal, 1 hovered, 2 lit, 3 disabled.
 //
-// The bar's hover tracking, tooltips, clicks and the scene skip are not built yet: the
-// buttons are drawn in their states and slide with the window, and any click on the
-// window moves the story on.
+// A hovered button shows a tooltip: a balloon built from the frame's tiles around the
+// button's help text, over the button with its tail on the button's centre (the hide
+// button's to its left, and below it when there is no room above). Its text is drawn
+// first into a scratch band of the text source layer, rows 660-719.
+//
+// The scene skip runs the story on without showing it until the first message that has
+// not been read: there it writes a hidden save (number 121) and loads it, so the game
+// goes on from the last save point before that message.
 #pragma once
 
 #include <cstdint>
@@ -73,10 +80,19 @@ public:
     // The bar. at choice is 1 when the choice display asks: it relaxes what a running
     // skip disables.
     int GetButtonState(int id, int atChoice);
-    // Copies the button's cell for the state into its sprite; with the tooltip flag the
-    // frame is presented.
+    // Copies the button's cell for the state into its sprite; with the tooltip flag its
+    // tooltip follows and the frame is presented.
     void DrawButton(int id, int state, int withTooltip);
     void RedrawButtons(int atChoice);
+    // The area under the pointer; when it changed, the old button goes back to its state
+    // and the new one shows hovered (unless it is lit or disabled) with its tooltip.
+    int TrackHover(int hovered, int atChoice);
+    // The button's tooltip; hidden for no button, the body and a hidden hide button, or
+    // while help is switched off. With showNow the sprite is shown at once.
+    void ShowTooltip(int id, int showNow);
+    // A click on a bar button: its sound, its cell and its action. A disabled button
+    // only sets hovered to 100; buttons that move the story on set it to -2.
+    void OnButton(int32_t& hovered, int atChoice);
     void OpenMenu(int atChoice);
     void CloseMenu(int atChoice);
     void SyncAutoRead(int atChoice);
@@ -96,7 +112,15 @@ public:
     void MarkMessageRead();
     // The sprite layer that the story text is drawn into (system variable 53), or null.
     CSpriteLayer* GetTextSourceLayer();
-    // Ends a running scene skip at the first message that has not been read.
+    // The scene skip: the story runs on unseen (the marker "skip.akb" on screen) until
+    // EndSceneSkip, which the first unread message, a choice or the script calls.
+    void StartSceneSkip();
+    void CancelSceneSkip();
+    // Nothing unless a scene skip runs. Otherwise the hidden save 121 is written (its
+    // choice history, flags and save-point data, with the global flags merged into file
+    // 0), all or nothing, and the game is rebuilt from it: document code 3. When the
+    // save cannot be written that is shown once and the game is rebuilt from the same
+    // state held in memory.
     void EndSceneSkip();
 
     // The voice reserved on voice channel 0 is the message's: its name is kept, and the
@@ -114,15 +138,30 @@ public:
     static CSpriteLayer* GetButtonSprite(int id);
     static CSpriteLayer* GetTooltipSprite();
     static CAreaMap* GetActiveMap();
+    static CSpriteLayer* GetSceneSkipMarker();
     static int GetPartsUseCount();
+    int GetHovered() const { return m_Hovered; }
 
 protected:
+    static CFontDIB* GetTooltipFont();
+    // The bar's map while the menu is open, or while it is closed.
+    static CAreaMap* GetBarMap(bool menuOpen);
+    // The scene skip's marker (the shared parts own it).
+    static void SetSceneSkipMarker(CSpriteLayer* marker);
+
     // The message loop: after the keys, a forced skip decides by itself while the part may
     // advance by itself, and so does read skip on a read message once its deadline has
     // passed (the pass does not sleep until then).
     void DispatchInput() override;
     // A latch mode switched on during the loop lasts one more pass.
     void CountClickLatch() override;
+
+    // The tooltip's text into the scratch band, and the balloon around it.
+    void DrawTooltipText(const std::string& text);
+    void PlaceTooltip(const std::string& text, int id);
+    // The quick save and load of the hub's save and load pages.
+    void QuickSave();
+    void QuickLoad();
 
     // Plays the message's voice on channel 0.
     void PlayVoice();

@@ -17,9 +17,13 @@
 //   click-wait icon 70 × 69 at (1137, Pos + 124), 40; the bar's hide button at
 //   (1167, Pos + 38), 41.
 //
-// The window's face picture and the face sequences come with their own part; so do the
-// bar's hover tracking, tooltips and clicks, the drag of the window, the backlog and
-// configuration screens it opens, and the scene skip.
+// The bar's buttons act through the window: the save, load, backlog and configuration
+// screens open over it, and a hidden window comes back with any click, right click,
+// wheel-up, Backspace or Ctrl. The right click stops automatic reading, read skip or a
+// skip first, and otherwise does what "/Config/System" says. With "/Config/MesWnd/IsMove"
+// other than 1 the window can be dragged up and down by its body (top 10-464).
+//
+// The window's face picture and the face sequences come with their own part.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +68,16 @@ public:
     void OnEnterKey() override;
     void OnCtrlKey() override;
     void OnLeftClick() override;
+    void OnBackspaceKey() override;
+    void OnWheel(int delta) override;
+    void OnDrag() override;
+    // The arrow keys move the pointer over the bar.
+    void OnUpKey() override;
+    void OnDownKey() override;
+    void OnLeftKey() override;
+    void OnRightKey() override;
+    // The pointer to the window's body, near its bottom right.
+    void MoveCursorToBody();
 
     // Opens the window with its 12-step fade, or at once; nothing while it is open or a
     // scene skip runs.
@@ -119,6 +133,17 @@ private:
     int ClickWaitVariant();
     // Moves the story on without a click.
     void Advance();
+    // What the window does after a click on the hide, backlog, configuration, save or
+    // load button; true when the click is done with (the hide button).
+    bool FollowUpButton();
+    // The right click's configured action ("/Config/System").
+    void RightClickAction();
+    // The drag of the window by its body: its start, and one pass of it (true while the
+    // button is held and the window follows the pointer).
+    void StartDrag();
+    bool UpdateDrag();
+    // One arrow key: the pointer to the area the table names.
+    void MoveOverBar(int key);
     // A click that completes a running reveal, or brings the hidden window back, does
     // only that: true then.
     bool CompleteOrReopen();
@@ -142,6 +167,8 @@ private:
     int32_t m_ClearAtNext = 1;
     plat::Point m_PenAtStart;
     int32_t m_Dragging = 0;
+    plat::Point m_DragNow;    // the pointer at the last pass of the drag
+    plat::Point m_DragStart;  // the pointer where the drag began
     int32_t m_WindowY = 0;
     int32_t m_MarkedRead = 0;  // the message is not to be marked read
     std::vector<int32_t> m_LineTotals;

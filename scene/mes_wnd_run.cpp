@@ -5,10 +5,12 @@
 #include "app/get_time.h"
 #include "app/input.h"
 #include "app/redraw.h"
+#include "platform/sync.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_settings.h"
 #include "scene/mes_wnd.h"
+#include "screens/game_system.h"
 #include "script/flag_set.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
@@ -21,7 +23,9 @@ constexpr size_t kSaveExists = 53;
 // Bar buttons whose click during the reveal first shows the whole text: save, load,
 // quick save, quick load, backlog.
 bool RevealFirst(int hovered) { return hovered < 0 || (hovered >= 0 && hovered <= 3) || hovered == 6; }
-constexpr int kReadSkipButton = 8, kSkipAllButton = 9;
+constexpr int kSaveButton = 0, kLoadButton = 1, kBacklogButton = 6, kReadSkipButton = 8, kSkipAllButton = 9,
+              kConfigButton = 10;
+constexpr size_t kSaveExists = 53;
 
 bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
@@ -123,6 +127,7 @@ void CMesWnd::Update() {
         ShowAll(0);
         Decide();
     }
+    if (m_Dragging && UpdateDrag()) return;
     if (UpdateAutoRead()) return;
     UpdateVoiceLoop();
     if (m_Mode == 2 && !IsVoiceChannelPlaying(0) && !m_RevealRunning) {
@@ -133,6 +138,7 @@ void CMesWnd::Update() {
         const int variant = ClickWaitVariant();
         if (variant != m_Pronpt->GetVariant()) m_Pronpt->ChangeVariant(variant);
     }
+    m_Hovered = TrackHover(m_Hovered, 0);
 }
 
 void CMesWnd::Advance() {
@@ -206,11 +212,15 @@ void CMesWnd::StopReadSkip() {
 
 void CMesWnd::Decide() {
     if (m_Dragging || CompleteOrReopen()) return;
+    // The window's body (group 1) is no button.
+    if (m_Hovered < kBodyArea || m_Hovered > 511) OnButton(m_Hovered, 0);
     if (SceneSkipOn()) {
+        // The scene skip was started: the window goes, and stays away while it runs.
         SetConfigInt(config_keys::kSceneSkip.path, 0);
         CloseAnimation();
         SetConfigInt(config_keys::kSceneSkip.path, 1);
     }
+    if (FollowUpButton()) return;
     if (m_Hovered < 0) {
         if (m_Hovered == -1) {
             // A click in the window stops a running skip rather than skipping on.
@@ -243,6 +253,45 @@ void CMesWnd::Decide() {
     m_Hovered = -1;
 }
 
+bool CMesWnd::FollowUpButton() {
+    CApiMouse* mouse = m_Input->GetMouse();
+    switch (m_Hovered) {
+        case kHideButton:
+            ShowAll(1);
+            HideTooltip();
+            ISelect::Decide();
+            CloseAnimation();
+            m_Hovered = -2;
+            return true;
+        case kBacklogButton:
+            if (mouse) mouse->SetWheel(0);
+            HideTooltip();
+            if (m_GameSystem) m_GameSystem->OpenBackLog();
+            OpenWindow(0);
+            break;
+        case kConfigButton:
+            if (mouse) mouse->SetWheel(0);
+            HideTooltip();
+            CloseAnimation();
+            if (m_GameSystem) m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        case kSaveButton:
+            HideTooltip();
+            if (m_GameSystem) m_GameSystem->OpenSave();
+            OpenWindow(0);
+            break;
+        case kLoadButton:
+            HideTooltip();
+            if (m_GameSystem) m_GameSystem->OpenLoad();
+            OpenWindow(0);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
 void CMesWnd::Cancel() {
     const bool readSkipping = MesReadSkipOn && IsMessageRead();
     const bool forcedSkip = m_Input->Query(CInput::kForcedSkip, 0) != 0;
@@ -269,59 +318,69 @@ void CMesWnd::Cancel() {
     } else {
         ISelect::Cancel();
         // Replay mode (69) or a script (55) may ask the right click to return to the
-        // scene selection; that confirmation comes with the system screens.
+        // scene selection.
         const int32_t ask = ValueFlag(kReplayMode) != 0 ? ValueFlag(kReplayMode) : ValueFlag(kReturnToSceneSelection);
-        if (ask == 0) {
-            // The configuration (action 2) comes with its page.
-            switch (GetSystemSetting()) {
-                case 0:
-                    ShowAll(1);
-                    HideTooltip();
-                    CloseAnimation();
-                    m_Hovered = -2;
-                    break;
-                case 1: {
-                    const int on = IsAutoRead() ? 0 : 1;
-                    SetConfigInt(config_keys::kAutoRead.path, on);
-                    m_AutoReading = static_cast<uint8_t>(on);
-                    RedrawButtons(0);
-                    RedrawIfReady();
-                    break;
-                }
-                case 3:
-                    if (!MesReadSkipOn) {
-                        SetConfigInt(config_keys::kOneMes.path, 1);
-                        MesReadSkipOn = 1;
-                        RedrawButtons(0);
-                        Advance();
-                    } else {
-                        StopReadSkip();
-                        RedrawButtons(0);
-                        RedrawIfReady();
-                    }
-                    break;
-                case 4:
-                    // The load page while a save exists, else the configuration.
-                    if (ValueFlag(kSaveExists) == 1)
-                        OpenLoadScreens();
-                    else
-                        OpenConfigScreens();
-                    OpenWindow(0);
-                    break;
-                case 5:
-                    // The save page while saving is possible, else the configuration.
-                    if (GetGameStatus() & GAME_STATUS_CAN_SAVE)
-                        OpenSaveScreens();
-                    else
-                        OpenConfigScreens();
-                    OpenWindow(0);
-                    break;
-                default:
-                    break;
+        if (ask == 1) {
+            try {
+                if (m_GameSystem) m_GameSystem->ConfirmReturn(CGameSystem::RETURN_SCENE_SELECTION, 0);
+            } catch (CPelmorDoc::tagDOCUMENT_CODE code) {
+                if (code != CPelmorDoc::DOCUMENT_CONTINUE) throw;
+                // Yes: the message ends with the answer that the player went back.
+                m_Result.kind = 0;
+                m_Result.value = 1;
+                m_Hovered = -1;
+                m_Running = 0;
             }
+        } else if (ask == 0) {
+            RightClickAction();
         }
     }
     ISelect::Cancel();
+}
+
+void CMesWnd::RightClickAction() {
+    switch (GetSystemSetting()) {
+        case 0:
+            ShowAll(1);
+            HideTooltip();
+            CloseAnimation();
+            m_Hovered = -2;
+            break;
+        case 1: {
+            const int on = IsAutoRead() ? 0 : 1;
+            SetConfigInt(config_keys::kAutoRead.path, on);
+            m_AutoReading = static_cast<uint8_t>(on);
+            RedrawButtons(0);
+            RedrawIfReady();
+            break;
+        }
+        case 2:
+            if (m_GameSystem) m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        case 3:
+            if (!MesReadSkipOn) {
+                SetConfigInt(config_keys::kOneMes.path, 1);
+                MesReadSkipOn = 1;
+                RedrawButtons(0);
+                Advance();
+            } else {
+                StopReadSkip();
+                RedrawButtons(0);
+                RedrawIfReady();
+            }
+            break;
+        case 4:
+            if (m_GameSystem) ValueFlag(kSaveExists) == 1 ? m_GameSystem->OpenLoad() : m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        case 5:
+            if (m_GameSystem) (GetGameStatus() & GAME_STATUS_CAN_SAVE) ? m_GameSystem->OpenSave() : m_GameSystem->OpenConfig();
+            OpenWindow(0);
+            break;
+        default:
+            break;
+    }
 }
 
 void CMesWnd::OnEnterKey() {
@@ -337,7 +396,13 @@ void CMesWnd::OnCtrlKey() {
 }
 
 void CMesWnd::OnLeftClick() {
-    if (m_Dragging || CompleteOrReopen()) return;
+    if (m_Dragging) {
+        // The button held through a drag is no new input: the pass idles as one without
+        // input does, rather than spinning until the release.
+        if (!TestStateFlag(STATUS_MOVIE_PLAYING)) plat::Sleep(1);
+        return;
+    }
+    if (CompleteOrReopen()) return;
     if (m_Input->Query(CInput::kForcedSkip, 0)) {
         // The click only stops the skip, and the message ends as it stands.
         m_Input->SetSkip(0);
@@ -354,5 +419,9 @@ void CMesWnd::OnLeftClick() {
         m_Running = 0;
         return;
     }
-    Decide();
+    // A press on the window's body may be the start of a drag; its release decides.
+    if (m_Hovered == kBodyArea)
+        StartDrag();
+    else
+        Decide();
 }

@@ -37,8 +37,10 @@ IM=${IM:-/usr/bin/convert}
 #   (690 + 50 i, 450 + 60 s) bar buttons 0-10 and (1240, ...) the menu button, 50 x 60,
 #                            in states 0 normal, 1 hovered, 2 lit, 3 disabled
 #   (780, 690 + 44 s)        the hide button, 44 x 44
-#   (690, 690)-(780, 780)    the tooltip frame (30-pixel corners, 18-pixel tiles at 720)
-#   (720, 780), (720, 840)   the tooltip's tails, up and down
+#   (690, 690)-(780, 780)    the tooltip frame (30-pixel corners, 18-pixel tiles at 720); the
+#                            top and bottom rows are empty in their outer 15 pixels, where
+#                            the balloon reaches over its button and its tail hangs
+#   (720, 780), (720, 840)   the tooltip's tails, up and down, in those outer 15 pixels
 #   (1280, 69 f)             click-wait icon with a voice: a speaker with f sound waves, 4 frames
 #   (1350, 69 f)             click-wait icon: 8 dots round a circle, dot f lit, 8 frames
 FONT=${FONT:-/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf}
@@ -74,8 +76,8 @@ for s in 0 1 2; do
   args+=(-fill "${state_fill[$s]}" -stroke 'rgba(220,232,255,0.7)' -draw "roundrectangle 8,$((y + 6)) 681,$((y + 63)) 14,14" -stroke none)
 done
 args+=(-fill 'rgba(20,30,50,0.92)' -stroke 'rgba(220,232,255,0.9)' -strokewidth 2
-  -draw 'roundrectangle 691,691 778,778 12,12' -stroke none -strokewidth 1
-  -draw 'polygon 720,840 750,840 735,862' -draw 'polygon 720,809 750,809 735,788')
+  -draw 'roundrectangle 691,706 778,764 12,12' -stroke none -strokewidth 1
+  -draw 'polygon 720,852 750,852 735,869' -draw 'polygon 735,781 720,797 750,797')
 for f in 0 1 2 3 4 5 6 7; do
   y=$((69 * f))
   for d in 0 1 2 3 4 5 6 7; do

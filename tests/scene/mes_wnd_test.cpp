@@ -18,40 +18,16 @@
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
+#include "tests/scene/mes_story.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/game_harness.h"
 
+using namespace mes_story;
 using testing_support::GameHarness;
 
 namespace {
 
 constexpr int kWindowTop = 464;
-
-// What every story of these tests does first: its flags, its backlog and already-read
-// record with text recorded, the game's window, sprite layer 0 on screen and 1 for the
-// text, 28 × 28 characters on lines `line` high (white, outlined), and the text area reset.
-std::string Story(int line = 36) {
-    return FamilyCall(14, 0, {4000, 1000, 5693, 256}) + FamilyCall(22, 0, {64}) + FamilyCall(24, 0, {1024}) +
-           "push 55\nldsv\npush 0x80\nor\npush 55\nstsv\n" + FamilyCall(26, 3) +
-           FamilyCall(19, 0, {0, 1280, 720, 0, 1}) + FamilyCall(19, 0, {1, 1280, 720, -1, 0}) +
-           FamilyCall(19, 2, {0}) + FamilyCall(10, 0, {28, 28}) +
-           "push 2\npush 29\nstsv\npush 28\npush 30\nstsv\npush " + std::to_string(line) +
-           "\npush 31\nstsv\npush 0\npush 32\nstsv\npush 0xFFFFFF\npush 33\nstsv\npush 28\npush 34\nstsv\npush " +
-           std::to_string(line - 4) + "\npush 35\nstsv\n" + FamilyCall(2, 1);
-}
-
-// A text (UTF-8 source) and its message wait; the backlog entry is closed unless the
-// next text continues it (mode 1).
-std::string Message(const std::string& text, int id, int mode = 0) {
-    std::string source = "text \"" + text + "\"\n" + FamilyCall(2, 3, {mode, id}) + "push 0\nstvf\n";
-    if (mode != 1) source += FamilyCall(22, 3);
-    return source;
-}
-
-// The story then waits for ever, so that the tests can look at what the last message left.
-const std::string kIdle = "idle:\njmp idle\n";
-
-CMesWnd* Window() { return GetGameSystem()->GetMesWnd(); }
 
 // The clock times at which the reveal position changed, from now until the reveal ends.
 std::vector<uint32_t> RevealSteps(GameHarness& game, uint32_t limitMs) {
