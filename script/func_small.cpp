@@ -1,5 +1,5 @@
-// Families 12, 13, 20, 21, 25 and 28: the mouse pointer, a family kept for its
-// arguments, the full-screen fade, script files, settings and timed waits.
+// Families 12, 13, 20, 25 and 28: the mouse pointer, a family kept for its arguments,
+// the full-screen fade, settings and timed waits.
 #include <algorithm>
 
 #include "app/api_mouse.h"
@@ -13,7 +13,6 @@
 #include "scene/area_map.h"
 #include "script/func_small.h"
 #include "script/pelmor_doc.h"
-#include "script/script.h"
 #include "script/script_vm.h"
 
 namespace {
@@ -113,29 +112,6 @@ void CFuncScreen::Execute(CScript*) {
             PushInt(fade && fade->IsVisible() ? 1 : 0);
             return;
         default:
-            return;
-    }
-}
-
-void CFuncScript::Execute(CScript*) {
-    const int32_t sub = PopValue().value;
-    if (sub < 0 || sub > 2) return;
-    const std::string name = PopValue().text;
-    std::shared_ptr<CScript> script = m_Doc->LoadScript(name);
-    switch (sub) {
-        case 0:
-            // A jump leaves no way back: the calls and every script not attached go.
-            m_Doc->SetScript(std::move(script));
-            if (m_VM) m_VM->ClearStack();
-            return;
-        case 1:
-            m_Doc->CallScript(std::move(script));
-            if (m_VM) m_VM->ClearStack();
-            return;
-        default:
-            script->SetAttached();
-            m_Doc->GetAttachedScripts().push_back(script);
-            m_Doc->CallScript(std::move(script));
             return;
     }
 }

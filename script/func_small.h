@@ -13,8 +13,6 @@
 //                   2 colour, rule, frames and 3 rule, frames: the same by a rule;
 //                   4 pushes 1 while the fade sprite shows. 0-3 do nothing in a scene
 //                   skip; frames below 1 are 0 for 0 and 1.
-//   21 CFuncScript  0 name: jump to the script; 1 name: call it; 2 name: attach and call
-//                   it. 0 and 1 empty the value stack, 2 keeps it.
 //   25 CFuncXML     0 key, default: pushes the setting, of the default's type (text or
 //                   integer); 1 key, value: stores it
 //   28 CFuncWait    0 ms, pump: waits; 1 ms, pump: the same, ended early by a skip, Ctrl
@@ -68,11 +66,6 @@ public:
 };
 
 class CFuncScreen final : public IFunc {
-public:
-    void Execute(CScript* script) override;
-};
-
-class CFuncScript final : public IFunc {
 public:
     void Execute(CScript* script) override;
 };

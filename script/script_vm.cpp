@@ -265,8 +265,9 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
         case 20:
             RunFamily<CFuncScreen>(script);
             return;
+        // Family 21 joins with its command set; until then a call leaves its arguments on
+        // the stack.
         case 21:
-            RunFamily<CFuncScript>(script);
             return;
         case 25:
             RunFamily<CFuncXML>(script);

@@ -213,7 +213,9 @@ TEST(NormalSelectTest, DecidingAnOptionAnswersItsIdPlusOneAndRecordsIt) {
             game.RunFor(200);
             game.PressKey(VK_DOWN);
             game.RunFor(200);
-            EXPECT_EQ(Select()->GetHovered(), 1);
+            int hovered = -1;
+            game.OnGameThread([&] { hovered = Select()->GetHovered(); });
+            EXPECT_EQ(hovered, 1);
             game.PressKey(VK_RETURN);
         } else {
             game.Click(Centre(areas[1], true), Centre(areas[1], false));
