@@ -47,39 +47,39 @@ constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0x808080;
 // The save-slot table at the start of the system data.
 constexpr int32_t kSlotTableBytes = 5693;
 
-class SceneSkipOff {
-public:
-    SceneSkipOff() : m_Was(GetConfigInt(config_keys::kSceneSkip)) { SetConfigInt(config_keys::kSceneSkip.path, 0); }
-    ~SceneSkipOff() { SetConfigInt(config_keys::kSceneSkip.path, m_Was); }
-    SceneSkipOff(const SceneSkipOff&) = delete;
-    SceneSkipOff& operator=(const SceneSkipOff&) = delete;
-
-private:
-    int32_t m_Was;
-};
-
 }  // namespace
 
-// While a page is drawn, the text area is the whole text source layer; the scripts' area
-// is put back after.
-class CNormalSelect::TextAreaOverSource {
+// While a page is drawn the options' texts are drawn as story text is, but they are laid
+// out in their bands of the whole source layer (the message window's text area would cut
+// off the lower bands), drawn also during a scene skip, and not recorded in the backlog.
+// Whatever way the drawing ends, the settings, the area and the status bit are put back.
+class CNormalSelect::PageTextState {
 public:
-    explicit TextAreaOverSource(CNormalSelect& select) : m_Doc(select.m_Document) {
+    explicit PageTextState(CNormalSelect& select)
+        : m_Select(select), m_Doc(select.m_Document), m_SceneSkip(GetConfigInt(config_keys::kSceneSkip)),
+          m_Recording(select.TestStateFlag(STATUS_RECORD)) {
+        SetConfigInt(config_keys::kSceneSkip.path, 0);
+        select.ClearStateFlag(STATUS_RECORD);
         if (!m_Doc) return;
         for (size_t i = 0; i < 4; ++i) m_Saved[i] = m_Doc->GetSystemInt(SV_AREA_LEFT + i);
         CSpriteLayer* source = select.GetTextSourceLayer();
         const int32_t area[4] = {0, 0, source ? source->GetWidth() : 1280, source ? source->GetHeight() : 720};
         for (size_t i = 0; i < 4; ++i) m_Doc->SetSystemInt(SV_AREA_LEFT + i, area[i]);
     }
-    ~TextAreaOverSource() {
-        if (!m_Doc) return;
-        for (size_t i = 0; i < 4; ++i) m_Doc->SetSystemInt(SV_AREA_LEFT + i, m_Saved[i]);
+    ~PageTextState() {
+        if (m_Doc)
+            for (size_t i = 0; i < 4; ++i) m_Doc->SetSystemInt(SV_AREA_LEFT + i, m_Saved[i]);
+        if (m_Recording) m_Select.SetStateFlag(STATUS_RECORD);
+        SetConfigInt(config_keys::kSceneSkip.path, m_SceneSkip);
     }
-    TextAreaOverSource(const TextAreaOverSource&) = delete;
-    TextAreaOverSource& operator=(const TextAreaOverSource&) = delete;
+    PageTextState(const PageTextState&) = delete;
+    PageTextState& operator=(const PageTextState&) = delete;
 
 private:
+    CNormalSelect& m_Select;
     CPelmorDoc* m_Doc;
+    int32_t m_SceneSkip;
+    bool m_Recording;
     int32_t m_Saved[4] = {};
 };
 
@@ -265,7 +265,7 @@ void CNormalSelect::PrepareRows() {
 }
 
 void CNormalSelect::DrawPage(int page) {
-    SceneSkipOff drawing;
+    PageTextState drawing(*this);
     m_Page = page;
     std::vector<CHOICE_OPTION>* options = Options();
     const int64_t n = options ? static_cast<int64_t>(options->size()) : 0;
@@ -281,9 +281,6 @@ void CNormalSelect::DrawPage(int page) {
         CCriticalSectionLock lock(&RenderLock);
         source->ClearRect(0, 0, source->GetWidth(), source->GetHeight());
     }
-    // The options' texts are laid out in their bands of the whole source layer, not in
-    // the message window's text area, which would cut off the lower bands.
-    TextAreaOverSource area(*this);
     int y = m_LastPage != 0 ? m_Top + kRowPitch : m_Top;
     for (int j = 0; j < m_Rows; ++j) {
         const CHOICE_OPTION* option = OptionAt(j);
@@ -329,7 +326,8 @@ void CNormalSelect::DrawArrowText(const char* mark, int band) {
     m_Document->SetSystemInt(SV_PEN_X, kArrowTextX);
     m_Document->SetSystemInt(SV_PEN_Y, band * kRowHeight + kTextTop);
     SetTextColor(kWhite);
-    AttachScript(std::vector<uint8_t>{static_cast<uint8_t>(mark[0]), static_cast<uint8_t>(mark[1]), 0});
+    // The mark as a text run with its terminator, then the end of the script.
+    AttachScript(std::vector<uint8_t>{static_cast<uint8_t>(mark[0]), static_cast<uint8_t>(mark[1]), 0, 0});
 }
 
 void CNormalSelect::DrawCell(const AREA_RECORD& area, int state, int band) {

@@ -86,7 +86,7 @@ public:
     int GetHovered() const { return m_Hovered; }
 
 private:
-    class TextAreaOverSource;
+    class PageTextState;
 
     // The options of the current choice set (empty without a machine).
     std::vector<CHOICE_OPTION>* Options();
