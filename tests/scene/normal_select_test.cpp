@@ -12,6 +12,7 @@
 
 #include "app/config_accessors.h"
 #include "app/game_system_getter.h"
+#include "app/input.h"
 #include "platform/win_defs.h"
 #include "render/sprite_layer.h"
 #include "scene/normal_select.h"
@@ -278,16 +279,19 @@ TEST(NormalSelectTest, SkipsAndAutomaticReadingEndAtTheChoiceUnlessTheyMayContin
         game.SetConfig("/Config/AutoContinue/Enable", may);
         game.SetConfig("/Config/OneMes", 1);
         game.SetConfig("/Config/AutoRead", 1);
-        game.SetStartScript(Story() + Choice({{0, U8(u8"はい")}}));
+        // Skip all on (family 26, sub-command 4 sets both skip switches).
+        game.SetStartScript(Story() + FamilyCall(26, 4, {1}) + Choice({{0, U8(u8"はい")}}));
         ASSERT_TRUE(game.Start());
         ASSERT_TRUE(Shown(game));
-        int oneMes = -1, autoRead = -1;
+        int oneMes = -1, autoRead = -1, skipAll = -1;
         game.OnGameThread([&] {
             oneMes = GetConfigInt("/Config/OneMes", -1);
             autoRead = GetConfigInt("/Config/AutoRead", -1);
+            skipAll = GetInput()->GetSkip();
         });
         EXPECT_EQ(oneMes, may);
         EXPECT_EQ(autoRead, may);
+        EXPECT_EQ(skipAll, may);
         EXPECT_EQ(ValueFlag(game, 1), -99) << "a choice never decides by itself";
     }
 }
