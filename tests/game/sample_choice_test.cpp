@@ -71,17 +71,13 @@ uint8_t ByteFlag(GameHarness& game, size_t n) {
     return value;
 }
 
-}  // namespace
-
-TEST(SampleChoice, EachAnswerByMouseAndByKeysLeadsToItsOwnLine) {
-    struct Case {
-        int answer;  // 1 or 2
-        bool keys;
-    } cases[] = {{2, false}, {1, true}, {1, false}, {2, true}};
-    for (const Case& c : cases) {
+// Plays to the choice, looks at it, takes the answer (1 or 2) by mouse or by the keys and
+// looks at what follows.
+void TakeAnswer(int answer, bool keys) {
+    {
         GameHarness game;
         ASSERT_TRUE(game.Start());
-        ASSERT_TRUE(PlayToTheChoice(game)) << c.answer << c.keys;
+        ASSERT_TRUE(PlayToTheChoice(game)) << answer << keys;
         game.MoveMouse(5, 5);
         game.RunFor(100);
 
@@ -115,26 +111,26 @@ TEST(SampleChoice, EachAnswerByMouseAndByKeysLeadsToItsOwnLine) {
         game.RunFor(100);
         EXPECT_EQ(game.LastFrame().At(greyX, greyY), grey);
 
-        if (c.keys) {
+        if (keys) {
             game.MoveMouse(5, 5);
             game.RunFor(100);
-            for (int i = 0; i < c.answer; ++i) {
+            for (int i = 0; i < answer; ++i) {
                 game.PressKey(VK_DOWN);
                 game.RunFor(150);
             }
             game.PressKey(VK_RETURN);
         } else {
-            const AREA_RECORD& row = rows[c.answer - 1];
+            const AREA_RECORD& row = rows[answer - 1];
             game.Click((row.left + row.right) / 2, (row.top + row.bottom) / 2);
         }
 
         // Its flag, and its own line typed into the window with the choices gone.
         ASSERT_TRUE(game.RunUntil([&] { return IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 10000));
         frame = game.LastFrame();
-        EXPECT_EQ(ByteFlag(game, 110), c.answer == 1 ? 1 : 0);
-        EXPECT_EQ(ByteFlag(game, 111), c.answer == 2 ? 1 : 0);
-        const int length = c.answer == 1 ? kFirstAnswerLine : kSecondAnswerLine;
-        EXPECT_EQ(InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, length + 2), length) << c.answer << c.keys;
+        EXPECT_EQ(ByteFlag(game, 110), answer == 1 ? 1 : 0);
+        EXPECT_EQ(ByteFlag(game, 111), answer == 2 ? 1 : 0);
+        const int length = answer == 1 ? kFirstAnswerLine : kSecondAnswerLine;
+        EXPECT_EQ(InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, length + 2), length) << answer << keys;
         bool choiceShown = true;
         game.OnGameThread([&] { choiceShown = GetGameSystem()->GetSelect()->IsOpen(); });
         EXPECT_FALSE(choiceShown);
@@ -142,3 +138,10 @@ TEST(SampleChoice, EachAnswerByMouseAndByKeysLeadsToItsOwnLine) {
         EXPECT_TRUE(game.Quit());
     }
 }
+
+}  // namespace
+
+TEST(SampleChoice, TheSecondAnswerByMouse) { TakeAnswer(2, false); }
+TEST(SampleChoice, TheFirstAnswerByKeys) { TakeAnswer(1, true); }
+TEST(SampleChoice, TheFirstAnswerByMouse) { TakeAnswer(1, false); }
+TEST(SampleChoice, TheSecondAnswerByKeys) { TakeAnswer(2, true); }
