@@ -74,69 +74,67 @@ uint8_t ByteFlag(GameHarness& game, size_t n) {
 // Plays to the choice, looks at it, takes the answer (1 or 2) by mouse or by the keys and
 // looks at what follows.
 void TakeAnswer(int answer, bool keys) {
-    {
-        GameHarness game;
-        ASSERT_TRUE(game.Start());
-        ASSERT_TRUE(PlayToTheChoice(game)) << answer << keys;
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(PlayToTheChoice(game)) << answer << keys;
+    game.MoveMouse(5, 5);
+    game.RunFor(100);
+
+    // Three rows centred above the window, the third grey.
+    const std::vector<AREA_RECORD> rows = Rows(game);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(rows[j].left, 295);
+        EXPECT_EQ(rows[j].right, 985);
+        EXPECT_EQ(rows[j].top, 130 + 78 * j);
+    }
+    EXPECT_LT(rows[2].bottom, kWindowTop);
+    GameHarness::Frame frame = game.LastFrame();
+    EXPECT_GT(Lightest(frame, rows[0]), 200);
+    EXPECT_GT(Lightest(frame, rows[1]), 200);
+    EXPECT_LT(Lightest(frame, rows[2]), 150);
+    bool windowOpen = false;
+    game.OnGameThread([&] { windowOpen = GetGameSystem()->GetMesWnd()->IsOpen(); });
+    EXPECT_TRUE(windowOpen);
+
+    // The row under the pointer takes its hover cell, a bluer one.
+    const int probeX = rows[1].left + 20, probeY = rows[1].top + 35;
+    const uint32_t normal = frame.At(probeX, probeY);
+    game.MoveMouse(probeX, probeY);
+    game.RunFor(100);
+    EXPECT_GT(Blue(game.LastFrame().At(probeX, probeY)), Blue(normal) + 30);
+    // The grey row does not light up.
+    const int greyX = rows[2].left + 20, greyY = rows[2].top + 35;
+    const uint32_t grey = game.LastFrame().At(greyX, greyY);
+    game.MoveMouse(greyX, greyY);
+    game.RunFor(100);
+    EXPECT_EQ(game.LastFrame().At(greyX, greyY), grey);
+
+    if (keys) {
         game.MoveMouse(5, 5);
         game.RunFor(100);
-
-        // Three rows centred above the window, the third grey.
-        const std::vector<AREA_RECORD> rows = Rows(game);
-        ASSERT_EQ(rows.size(), 3u);
-        for (int j = 0; j < 3; ++j) {
-            EXPECT_EQ(rows[j].left, 295);
-            EXPECT_EQ(rows[j].right, 985);
-            EXPECT_EQ(rows[j].top, 130 + 78 * j);
+        for (int i = 0; i < answer; ++i) {
+            game.PressKey(VK_DOWN);
+            game.RunFor(150);
         }
-        EXPECT_LT(rows[2].bottom, kWindowTop);
-        GameHarness::Frame frame = game.LastFrame();
-        EXPECT_GT(Lightest(frame, rows[0]), 200);
-        EXPECT_GT(Lightest(frame, rows[1]), 200);
-        EXPECT_LT(Lightest(frame, rows[2]), 150);
-        bool windowOpen = false;
-        game.OnGameThread([&] { windowOpen = GetGameSystem()->GetMesWnd()->IsOpen(); });
-        EXPECT_TRUE(windowOpen);
-
-        // The row under the pointer takes its hover cell, a bluer one.
-        const int probeX = rows[1].left + 20, probeY = rows[1].top + 35;
-        const uint32_t normal = frame.At(probeX, probeY);
-        game.MoveMouse(probeX, probeY);
-        game.RunFor(100);
-        EXPECT_GT(Blue(game.LastFrame().At(probeX, probeY)), Blue(normal) + 30);
-        // The grey row does not light up.
-        const int greyX = rows[2].left + 20, greyY = rows[2].top + 35;
-        const uint32_t grey = game.LastFrame().At(greyX, greyY);
-        game.MoveMouse(greyX, greyY);
-        game.RunFor(100);
-        EXPECT_EQ(game.LastFrame().At(greyX, greyY), grey);
-
-        if (keys) {
-            game.MoveMouse(5, 5);
-            game.RunFor(100);
-            for (int i = 0; i < answer; ++i) {
-                game.PressKey(VK_DOWN);
-                game.RunFor(150);
-            }
-            game.PressKey(VK_RETURN);
-        } else {
-            const AREA_RECORD& row = rows[answer - 1];
-            game.Click((row.left + row.right) / 2, (row.top + row.bottom) / 2);
-        }
-
-        // Its flag, and its own line typed into the window with the choices gone.
-        ASSERT_TRUE(game.RunUntil([&] { return IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 10000));
-        frame = game.LastFrame();
-        EXPECT_EQ(ByteFlag(game, 110), answer == 1 ? 1 : 0);
-        EXPECT_EQ(ByteFlag(game, 111), answer == 2 ? 1 : 0);
-        const int length = answer == 1 ? kFirstAnswerLine : kSecondAnswerLine;
-        EXPECT_EQ(InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, length + 2), length) << answer << keys;
-        bool choiceShown = true;
-        game.OnGameThread([&] { choiceShown = GetGameSystem()->GetSelect()->IsOpen(); });
-        EXPECT_FALSE(choiceShown);
-        EXPECT_TRUE(game.TakeMessageBoxes().empty());
-        EXPECT_TRUE(game.Quit());
+        game.PressKey(VK_RETURN);
+    } else {
+        const AREA_RECORD& row = rows[answer - 1];
+        game.Click((row.left + row.right) / 2, (row.top + row.bottom) / 2);
     }
+
+    // Its flag, and its own line typed into the window with the choices gone.
+    ASSERT_TRUE(game.RunUntil([&] { return IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 10000));
+    frame = game.LastFrame();
+    EXPECT_EQ(ByteFlag(game, 110), answer == 1 ? 1 : 0);
+    EXPECT_EQ(ByteFlag(game, 111), answer == 2 ? 1 : 0);
+    const int length = answer == 1 ? kFirstAnswerLine : kSecondAnswerLine;
+    EXPECT_EQ(InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, length + 2), length) << answer << keys;
+    bool choiceShown = true;
+    game.OnGameThread([&] { choiceShown = GetGameSystem()->GetSelect()->IsOpen(); });
+    EXPECT_FALSE(choiceShown);
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(game.Quit());
 }
 
 }  // namespace
