@@ -92,7 +92,7 @@ void TakeAnswer(int answer, bool keys) {
     GameHarness::Frame frame = game.LastFrame();
     EXPECT_GT(Lightest(frame, rows[0]), 200);
     EXPECT_GT(Lightest(frame, rows[1]), 200);
-    EXPECT_LT(Lightest(frame, rows[2]), 150);
+    EXPECT_LT(Lightest(frame, rows[2]), 180);
     bool windowOpen = false;
     game.OnGameThread([&] { windowOpen = GetGameSystem()->GetMesWnd()->IsOpen(); });
     EXPECT_TRUE(windowOpen);

@@ -251,11 +251,11 @@ TEST(NormalSelectTest, OptionsThatMayNotBeChosenNeitherLightUpNorDecide) {
     game.RunFor(100);
     const GameHarness::Frame still = game.LastFrame();
     // Byte 0 draws grey text, byte 2 white.
-    EXPECT_LT(Brightest(still, areas[0]), 150);
+    EXPECT_LT(Brightest(still, areas[0]), 180) << "no white text (the cell's border is lighter than the grey)";
     EXPECT_GT(Brightest(still, areas[1]), 200);
 
     for (int row : {0, 1}) {
-        const int x = Centre(areas[row], true), y = areas[row].top + 5;
+        const int x = areas[row].left + 20, y = areas[row].top + 35;
         game.MoveMouse(x, y);
         game.RunFor(100);
         EXPECT_EQ(game.LastFrame().At(x, y), still.At(x, y)) << "row " << row << " is not highlighted";
@@ -264,7 +264,7 @@ TEST(NormalSelectTest, OptionsThatMayNotBeChosenNeitherLightUpNorDecide) {
         EXPECT_EQ(ValueFlag(game, 1), -99) << "row " << row << " does not decide";
     }
     // The row that may be chosen lights up under the pointer, and decides.
-    const int x = Centre(areas[2], true), y = areas[2].top + 5;
+    const int x = areas[2].left + 20, y = areas[2].top + 35;
     game.MoveMouse(x, y);
     game.RunFor(100);
     EXPECT_NE(game.LastFrame().At(x, y), still.At(x, y));
