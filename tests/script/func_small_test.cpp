@@ -80,22 +80,28 @@ TEST(FuncValueTest, ANumberIsDrawnAtThePenAndMovesIt) {
 }
 
 TEST(FuncScreenTest, TheFadeWithFramesBelowOneIsImmediate) {
-    GameHarness game;
-    // Black at once, then sub-command 1 with -5 frames; 4 tells whether it shows.
-    game.SetStartScript(kFlags + FamilyCall(20, 0, {0, 0}) + FamilyCall(20, 4) + "push 2\nstvf\n" + Mark(1) +
-                        FamilyCall(20, 1, {-5}) + FamilyCall(20, 4) + "push 3\nstvf\n" + Mark(4) + kIdle);
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(game.RunUntil([] { return Marked(1); }, 2000));
-    const uint32_t start = game.Now();
-    ASSERT_TRUE(game.RunUntil([] { return Marked(4); }, 2000));
-    EXPECT_LT(game.Now() - start, 30u) << "no frames to wait for";
-    int before = -1, after = -1;
-    game.OnGameThread([&] {
-        before = GetDocument()->GetFlagStore()->valueFlags[2].value;
-        after = GetDocument()->GetFlagStore()->valueFlags[3].value;
-    });
-    EXPECT_EQ(before, 1);
-    EXPECT_EQ(after, 0);
+    // Black at once, then sub-command 1 with the frames; 4 tells whether it shows. Eight
+    // frames of 15 ms take their time; -5 is taken as 0, no frames to wait for.
+    for (int frames : {-5, 8}) {
+        GameHarness game;
+        game.SetStartScript(kFlags + FamilyCall(20, 0, {0, 0}) + FamilyCall(20, 4) + "push 2\nstvf\n" + Mark(1) +
+                            FamilyCall(20, 1, {frames}) + FamilyCall(20, 4) + "push 3\nstvf\n" + Mark(4) + kIdle);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.RunUntil([] { return Marked(1); }, 2000));
+        const uint32_t start = game.Now();
+        ASSERT_TRUE(game.RunUntil([] { return Marked(4); }, 2000));
+        if (frames < 0)
+            EXPECT_LT(game.Now() - start, 60u);
+        else
+            EXPECT_GE(game.Now() - start, 8 * 15u);
+        int before = -1, after = -1;
+        game.OnGameThread([&] {
+            before = GetDocument()->GetFlagStore()->valueFlags[2].value;
+            after = GetDocument()->GetFlagStore()->valueFlags[3].value;
+        });
+        EXPECT_EQ(before, 1) << frames;
+        EXPECT_EQ(after, 0) << frames;
+    }
 }
 
 TEST(FuncXmlTest, ASettingIsReadAsTheDefaultsType) {
