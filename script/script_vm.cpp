@@ -15,6 +15,7 @@
 #include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
+#include "script/func_script.h"
 #include "script/func_small.h"
 #include "script/func_select.h"
 #include "script/func_sprite.h"
@@ -221,6 +222,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 21: {
+            CFuncScript family;
+            family.Execute(&script);
+            return;
+        }
         case 22: {
             CFuncBackLog family;
             family.Execute(&script);
@@ -264,10 +270,6 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             return;
         case 20:
             RunFamily<CFuncScreen>(script);
-            return;
-        // Family 21 joins with its command set; until then a call leaves its arguments on
-        // the stack.
-        case 21:
             return;
         case 25:
             RunFamily<CFuncXML>(script);

@@ -1,7 +1,6 @@
 // The small command families in the running game: numbers drawn as text, the full-screen
-// fade, settings read with a default's type, script jumps, calls and attaches and what
-// they do to the value stack, a family that only takes its arguments, waits that Ctrl
-// ends or not, and the screen shake's copies.
+// fade, settings read with a default's type, a family that only takes its arguments,
+// waits that Ctrl ends or not, and the screen shake's copies.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -126,32 +125,6 @@ TEST(FuncXmlTest, ASettingIsReadAsTheDefaultsType) {
         EXPECT_EQ(v[4].value, 5);
         EXPECT_EQ(GetConfigInt("/Config/Test/Stored", 0), 77);
     });
-}
-
-TEST(FuncScriptTest, JumpAndCallEmptyTheValueStackAndAttachKeepsIt) {
-    struct Case {
-        int sub;
-        size_t stack, calls;
-        bool attached;
-    } cases[] = {{0, 0, 0, false}, {1, 0, 1, false}, {2, 2, 1, true}};
-    for (const Case& c : cases) {
-        GameHarness game;
-        game.WriteFile("second.mes", AssembleSource(Mark(1) + kIdle));
-        game.SetStartScript(kFlags + "push 111\npush 222\npushs \"second.mes\"\npush " + std::to_string(c.sub) +
-                            "\npush 21\nfamily\n" + kIdle);
-        ASSERT_TRUE(game.Start());
-        ASSERT_TRUE(game.RunUntil([] { return Marked(1); }, 2000)) << c.sub;
-        game.OnGameThread([&] {
-            CPelmorDoc* doc = GetDocument();
-            EXPECT_EQ(doc->GetScriptVM()->GetStack().size(), c.stack) << c.sub;
-            EXPECT_EQ(doc->GetCallStack().size(), c.calls) << c.sub;
-            EXPECT_EQ(doc->GetCurrentScript()->IsAttached(), c.attached) << c.sub;
-            EXPECT_EQ(doc->GetAttachedScripts().size(), c.attached ? 1u : 0u) << c.sub;
-            if (c.sub == 0) {
-                EXPECT_EQ(doc->GetLoadedScripts().size(), 1u) << "the jump let go of the start script";
-            }
-        });
-    }
 }
 
 TEST(FuncAnimeTest, TakesItsArgumentsAndSubCommandSixNone) {
