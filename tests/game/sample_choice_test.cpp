@@ -1,5 +1,5 @@
-// The sample story's choice as a player meets it: after the first scene the picture goes
-// black and the evening fades in, a line counts the days with a number, the ground
+// The sample story's choice as a player meets it, from the night scene on (the game
+// starts there, past the first scene): the picture is black and the evening fades in, a line counts the days with a number, the ground
 // shakes, and three answers are offered above the message window, the third greyed. Each
 // of the two that may be chosen, by mouse and by the keys, sets its flag and leads to a
 // line of its own.
@@ -19,6 +19,7 @@
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
+#include "tools/mestool/mes_assembler.h"
 
 using testing_support::GameHarness;
 
@@ -35,8 +36,16 @@ bool ChoiceShown() {
 }
 
 // Plays the story up to its choice, moving each line on once its icon shows.
+// The title's script, which the game finds before the archive's, goes on at night.
+void StartAtNight(GameHarness& game) {
+    std::vector<uint8_t> script;
+    std::string error;
+    ASSERT_TRUE(mestool::Assemble("pushs \"night.mes\"\npush 0\npush 21\nfamily\n", script, &error)) << error;
+    game.WriteFile("main.mes", script);
+}
+
 bool PlayToTheChoice(GameHarness& game) {
-    for (int line = 0; line < 12; ++line) {
+    for (int line = 0; line < 4; ++line) {
         if (!game.RunUntil([&] { return ChoiceShown() || IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 30000))
             return false;
         bool atChoice = false;
@@ -75,6 +84,7 @@ uint8_t ByteFlag(GameHarness& game, size_t n) {
 // looks at what follows.
 void TakeAnswer(int answer, bool keys) {
     GameHarness game;
+    StartAtNight(game);
     ASSERT_TRUE(game.Start());
     ASSERT_TRUE(PlayToTheChoice(game)) << answer << keys;
     game.MoveMouse(5, 5);
