@@ -22,6 +22,7 @@
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_wnd.h"
+#include "scene/normal_select.h"
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
 #include "screens/dialog.h"
@@ -193,8 +194,10 @@ void CGameSystem::Create() {
     // The full-screen letter comes here, with its screen.
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
-    // The choice display and the message fade sprite come here, then the backlog,
-    // configuration and sound pages.
+    Make(m_Select, "選択肢オブジェクトの作成に失敗しました。");
+    if (!m_Select->CreateParts()) throw CExecException("選択肢オブジェクトの作成に失敗しました。");
+    SetChoiceDisplay(m_Select.get());
+    // The message fade sprite comes here, then the backlog, configuration and sound pages.
     // The save and load pages make their pictures at their first visit (a page whose
     // pictures cannot be made then says so and leaves the loop); their slot operations
     // (the quick and automatic saves, the quick load and the continue) need none.
@@ -213,6 +216,8 @@ void CGameSystem::Destroy() {
     m_LockStatus.reset();
     m_GameStatus.reset();
     m_MesWnd.reset();
+    if (m_Select && GetChoiceDisplay() == m_Select.get()) SetChoiceDisplay(nullptr);
+    m_Select.reset();
     m_Pages[SYSTEM_PAGE_SAVE].reset();
     m_Pages[SYSTEM_PAGE_LOAD].reset();
     // The characters' manager takes its bodies out of the shared animation set as it goes.
@@ -449,14 +454,16 @@ void CGameSystem::CaptureScreen() {
 }
 
 int CGameSystem::HideSceneWindows() {
-    // The choice display (mask bit 1) joins with its own part.
-    const int mask = m_MesWnd && m_MesWnd->IsOpen() ? 1 : 0;
+    const int mask = (m_MesWnd && m_MesWnd->IsOpen() ? 1 : 0) | (m_Select && m_Select->IsOpen() ? 2 : 0);
     if (mask == 1) m_MesWnd->CloseAnimation();
+    // The choices go with the window under them.
+    if (mask & 2) m_Select->Hide(1);
     return mask;
 }
 
 void CGameSystem::RestoreSceneWindows(int mask) {
     if (mask == 1 && m_MesWnd) m_MesWnd->OpenWindow(ValueFlag(kFlagChoiceShown) == 1 ? 1 : 0);
+    if ((mask & 2) && m_Select) m_Select->OpenAnimation();
 }
 
 CGameSystem* GetGameSystem() {

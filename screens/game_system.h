@@ -24,6 +24,7 @@
 
 class CLoadDialog;
 class CMesWnd;
+class CNormalSelect;
 class CSaveDialog;
 class CStandCharManager;
 class ISelect;
@@ -88,6 +89,7 @@ public:
 
     // Null before Create.
     CMesWnd* GetMesWnd() { return m_MesWnd.get(); }
+    CNormalSelect* GetSelect() { return m_Select.get(); }
     uint32_t* GetGameStatus() { return m_GameStatus.get(); }
     uint32_t* GetLockStatus() { return m_LockStatus.get(); }
     int32_t GetOpenScreenCount() const { return m_OpenScreenCount; }
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<uint32_t> m_LockStatus;
     std::unique_ptr<uint32_t> m_GameStatus;
     std::unique_ptr<CMesWnd> m_MesWnd;
+    std::unique_ptr<CNormalSelect> m_Select;
     std::unique_ptr<CStandCharManager> m_StandChars;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];

@@ -43,6 +43,8 @@ struct FLAG_SET {
 
 // System variables with a role in the program.
 enum : size_t {
+    SV_MOUSE_X = 27,          // where the mouse family last read the pointer
+    SV_MOUSE_Y = 28,
     SV_TEXT_FLAGS = 29,       // drawing flags of the message text
     SV_CELL_WIDTH = 30,       // character cell width of the main text
     SV_LINE_HEIGHT = 31,      // line height of the main text
@@ -55,6 +57,7 @@ enum : size_t {
     SV_NESTED_CELL_WIDTH = 38,
     SV_NESTED_LINE_HEIGHT = 39,
     SV_NUMBER_FORMAT = 40,    // with 41, how the value family writes numbers
+    SV_NUMBER_WIDTH = 41,     // the least digits of a number the value family writes
     SV_AREA_LEFT = 46,        // text area
     SV_AREA_TOP = 47,
     SV_AREA_RIGHT = 48,

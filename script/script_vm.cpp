@@ -16,6 +16,7 @@
 #include "script/func_onemes.h"
 #include "script/func_save.h"
 #include "script/func_script.h"
+#include "script/func_small.h"
 #include "script/func_select.h"
 #include "script/func_sprite.h"
 #include "script/func_ui.h"
@@ -163,6 +164,17 @@ void CScriptVM::CallScriptFunction(int32_t id) {
     called.script->SetPc(called.bodyPc);
 }
 
+namespace {
+
+// A family object lives for the one call.
+template <typename Family>
+void RunFamily(CScript& script) {
+    Family family;
+    family.Execute(&script);
+}
+
+}  // namespace
+
 void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
     switch (id) {
         case 1: {
@@ -244,15 +256,26 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             // The machine's own, which lives as long as the machine.
             if (m_FuncExec) m_FuncExec->Execute(&script);
             return;
-        // The other registered families (3, 11-13, 20, 25, 28) join with their command
-        // sets; until then a call of one leaves its arguments on the stack.
         case 3:
+            RunFamily<CFuncShake>(script);
+            return;
         case 11:
+            RunFamily<CFuncValue>(script);
+            return;
         case 12:
+            RunFamily<CFuncMouse>(script);
+            return;
         case 13:
+            RunFamily<CFuncAnime>(script);
+            return;
         case 20:
+            RunFamily<CFuncScreen>(script);
+            return;
         case 25:
+            RunFamily<CFuncXML>(script);
+            return;
         case 28:
+            RunFamily<CFuncWait>(script);
             return;
         default:
             GetDocument()->ShowScriptError("登録されていないファンクションの呼び出しです");
