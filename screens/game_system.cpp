@@ -24,7 +24,9 @@
 #include "scene/mes_wnd.h"
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
+#include "screens/config_page.h"
 #include "screens/dialog.h"
+#include "screens/sound_config_page.h"
 #include "screens/system_page.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
@@ -191,8 +193,11 @@ void CGameSystem::Create() {
     // The full-screen letter comes here, with its screen.
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
-    // The choice display and the message fade sprite come here, then the backlog,
-    // configuration, sound, save and load pages (the last two with the same text,
+    // The choice display and the message fade sprite come here, then the backlog page.
+    // The configuration and sound pages make their pictures when first shown.
+    if (!m_Pages[SYSTEM_PAGE_CONFIG]) m_Pages[SYSTEM_PAGE_CONFIG] = std::make_unique<CConfig>();
+    if (!m_Pages[SYSTEM_PAGE_SOUND]) m_Pages[SYSTEM_PAGE_SOUND] = std::make_unique<CSoundConfig>();
+    // The save and load pages come here (both with the text
     // "セーブオブジェクトの作成に失敗しました。"), each with its part.
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
     // The face sequences and the movie volume come here, with their parts.

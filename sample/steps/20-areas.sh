@@ -6,6 +6,8 @@
 #   DIALOG.AREA  the yes/no dialog's buttons and check box
 #   MES_O.AREA   the message window's bar with its menu open
 #   MES_C.AREA   the same with the menu closed
+#   CONFIG00.AREA the configuration page's controls and tabs
+#   CONFIG01.AREA the sound page's controls and tabs
 set -euo pipefail
 
 work=$(mktemp -d)
