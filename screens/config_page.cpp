@@ -44,7 +44,7 @@ constexpr int kDialogX = 927, kDialogTop = 258, kColumnStep = 250, kLineStep = 4
 constexpr int kRightX = 720, kRightTop = 519, kRightWidth = 246, kRightHeight = 38;
 // The sample text: where it is drawn on the sheet and shown on the front layer.
 constexpr int kSampleSourceX = 835, kSampleSourceY = 236, kSampleCell = 30;
-constexpr int kSampleX = 80, kSampleY = 472, kSampleWidth = 270, kSampleHeight = 32;
+constexpr int kTextX = 80, kTextY = 472, kTextWidth = 270, kTextHeight = 32;
 constexpr int kSampleMaxBytes = 30;
 constexpr const char* kSampleText = "メッセージサンプル";
 
@@ -205,7 +205,7 @@ void CConfig::DrawSampleText() {
 void CConfig::ClearSampleArea() {
     if (CSpriteLayer* front = GetFrontLayer()) {
         LockRender();
-        front->ClearRect(kSampleX, kSampleY, kSampleWidth, kSampleHeight);
+        front->ClearRect(kTextX, kTextY, kTextWidth, kTextHeight);
         UnlockRender();
     }
 }
@@ -213,7 +213,7 @@ void CConfig::ClearSampleArea() {
 void CConfig::CopyWholeSample() {
     if (CSpriteLayer* front = GetFrontLayer()) {
         LockRender();
-        front->Copy(kSampleX, kSampleY, kSampleWidth, kSampleHeight, m_Sheet.get(), kSampleSourceX, kSampleSourceY, 1);
+        front->Copy(kTextX, kTextY, kTextWidth, kTextHeight, m_Sheet.get(), kSampleSourceX, kSampleSourceY, 1);
         UnlockRender();
     }
 }
@@ -364,7 +364,7 @@ void CConfig::SampleStep() {
     } else {
         if (CSpriteLayer* front = GetFrontLayer()) {
             LockRender();
-            front->Copy(kSampleX + kSampleCell * m_SampleCounter, kSampleY, kSampleCell, kSampleCell, m_Sheet.get(),
+            front->Copy(kTextX + kSampleCell * m_SampleCounter, kTextY, kSampleCell, kSampleCell, m_Sheet.get(),
                         kSampleSourceX + kSampleCell * m_SampleCounter, kSampleSourceY, 1);
             UnlockRender();
         }
