@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "app/app_event.h"
 #include "app/config_accessors.h"
@@ -15,7 +14,6 @@
 #include "platform/window.h"
 #include "script/pelmor_doc.h"
 #include "tests/support/game_harness.h"
-#include "tools/akbtool/png_io.h"
 
 using testing_support::GameHarness;
 
@@ -67,18 +65,13 @@ TEST(ConfigPages, TheConfigurationOpensOverTheStoryAndKeepsWhatTheMouseSets) {
     EXPECT_EQ(At(frame, 104 + 20, 663 + 30), ConfigTab(1, 0));
     EXPECT_EQ(At(frame, 500, 480), kConfigCover);
     // The colour sample lets the scene show through the background's hole.
-    const uint32_t sample = At(frame, 100, 480);
-    if (const char* shot = std::getenv("VESS_SHOT")) {
-        akbtool::Picture p; p.width = frame.width; p.height = frame.height; p.pixels = frame.pixels;
-        for (auto& px : p.pixels) px |= 0xFF000000u;
-        akbtool::WritePngFile(shot, p, nullptr);
-    }
+    const uint32_t sample = At(frame, 420, 500);
     EXPECT_NE(sample, kConfigCover);
 
-    // The transparency slider to its left end: the sample is the window's colour alone.
-    game.Click(220, 539 + 90 + 14, 200);
+    // The transparency slider to its right end: the sample is the scene alone.
+    game.Click(220 + 227 + 10, 539 + 90 + 14, 200);
     game.RunFor(500);
-    EXPECT_NE(At(game.LastFrame(), 100, 480), sample);
+    EXPECT_NE(At(game.LastFrame(), 420, 500), sample);
 
     // The text speed to its fastest, then the back tab.
     game.Click(304 + 175, 143 + 13, 200);
@@ -86,7 +79,7 @@ TEST(ConfigPages, TheConfigurationOpensOverTheStoryAndKeepsWhatTheMouseSets) {
     game.Click(1071 + 20, 663 + 30);
     game.RunFor(1000);
     EXPECT_EQ(ConfigValue(game, "/Config/MesWnd/Speed"), 100);
-    EXPECT_EQ(ConfigValue(game, "/Config/MesWnd/Alpha"), 0);
+    EXPECT_EQ(ConfigValue(game, "/Config/MesWnd/Alpha"), 100);
     EXPECT_EQ(ConfigValue(game, "/Config/TopPage"), 0);
     EXPECT_NE(At(game.LastFrame(), 600, 5), 0x000000u);  // the pages have gone
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
