@@ -25,9 +25,11 @@
 #include "scene/normal_select.h"
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
+#include "screens/config_page.h"
 #include "screens/dialog.h"
 #include "screens/load_dialog.h"
 #include "screens/save_dialog.h"
+#include "screens/sound_config_page.h"
 #include "screens/system_page.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
@@ -197,10 +199,13 @@ void CGameSystem::Create() {
     Make(m_Select, "選択肢オブジェクトの作成に失敗しました。");
     if (!m_Select->CreateParts()) throw CExecException("選択肢オブジェクトの作成に失敗しました。");
     SetChoiceDisplay(m_Select.get());
-    // The message fade sprite comes here, then the backlog, configuration and sound pages.
-    // The save and load pages make their pictures at their first visit (a page whose
-    // pictures cannot be made then says so and leaves the loop); their slot operations
-    // (the quick and automatic saves, the quick load and the continue) need none.
+    // The message fade sprite comes here, then the backlog page. The configuration and
+    // sound pages make their pictures when first shown, and so do the save and load
+    // pages (a page whose pictures cannot be made then says so and leaves the loop);
+    // the slot operations (the quick and automatic saves, the quick load and the
+    // continue) need none.
+    if (!m_Pages[SYSTEM_PAGE_CONFIG]) m_Pages[SYSTEM_PAGE_CONFIG] = std::make_unique<CConfig>();
+    if (!m_Pages[SYSTEM_PAGE_SOUND]) m_Pages[SYSTEM_PAGE_SOUND] = std::make_unique<CSoundConfig>();
     MakePage<CSaveDialog>(SYSTEM_PAGE_SAVE);
     MakePage<CLoadDialog>(SYSTEM_PAGE_LOAD);
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");

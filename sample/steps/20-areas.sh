@@ -9,6 +9,8 @@
 #   TITLE.AREA   the title's main page, TITLE2.AREA its extras page
 #   SAVELOAD.AREA the save and load pages' cells, panels, buttons and tabs
 #   SAVENOTE.AREA the save-comment dialog's buttons, check box and clear button
+#   CONFIG00.AREA the configuration page's controls and tabs
+#   CONFIG01.AREA the sound page's controls and tabs
 set -euo pipefail
 
 work=$(mktemp -d)

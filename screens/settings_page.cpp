@@ -1,0 +1,179 @@
+#include "screens/settings_page.h"
+
+#include "app/config_accessors.h"
+#include "app/exceptions.h"
+#include "app/redraw.h"
+#include "app/input.h"
+#include "app/pelmor_app.h"
+#include "app/api_mouse.h"
+#include "platform/sjis.h"
+#include "render/anime_command.h"
+#include "render/sprite_anime.h"
+#include "render/sprite_layer.h"
+#include "render/sprite_texture.h"
+#include "script/pelmor_doc.h"
+
+namespace {
+
+constexpr int kSteps = 12;
+constexpr int kScreenHeight = 720;
+// The spare tab sprite that carries the page's defaults button, and its place.
+constexpr int kDefaultsTab = SYSTEM_TAB_DEFAULTS;
+constexpr int kDefaultsX = 1011;
+// The help line on the front layer, and the help buffer it is drawn in.
+constexpr int kHelpX = 432, kHelpY = 695, kHelpWidth = 432, kHelpHeight = 18;
+constexpr int kHelpBufferWidth = 522, kHelpBufferHeight = 24, kHelpSize = 16;
+
+void Animate(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {
+    if (!sprite) return;
+    sprite->ClearAnime();
+    sprite->AddAnimeCommand(command);
+    anime.AddSprite(sprite);
+}
+
+ANIME_COMMAND Slide(int fromY, int toY, int show) {
+    ANIME_COMMAND command;
+    command.Flags = ANIME_SHOW | ANIME_MOVE;
+    command.StepCount = kSteps;
+    command.ShowValue = show;
+    command.MoveFromX = command.MoveToX = kDefaultsX;
+    command.MoveFromY = fromY, command.MoveToY = toY;
+    return command;
+}
+
+ANIME_COMMAND LayerFade(int show, uint8_t from, uint8_t to, IUserAnime* extra) {
+    ANIME_COMMAND command = AlphaFadeCommand(kSteps, show, from, to);
+    if (extra) {
+        command.Flags |= ANIME_CUSTOM;
+        command.UserAnime = extra;
+    }
+    return command;
+}
+
+}  // namespace
+
+CSettingsPage::~CSettingsPage() { ReleaseParts(); }
+
+int CSettingsPage::Percent(float value) { return static_cast<int>(value * 100.0f); }
+
+SELECT_RESULT CSettingsPage::Run() {
+    if (!m_PartsMade && !CreateParts()) {
+        g_App.MessageBox(m_Pictures.failure, MB_OK);
+        m_Result = SELECT_RESULT{0, SYSTEM_PAGE_LEAVE, ""};
+        return m_Result;
+    }
+    Load();
+    return ISystemParts::Run();
+}
+
+int CSettingsPage::CreateParts() {
+    if (!AddRefParts()) return 0;
+    if (!m_Cover) {
+        try {
+            RECT rect{};
+            m_Sheet.reset(LoadSprite(m_Pictures.sheet, nullptr, 0, -1, &rect, 0, 0));
+            m_Cover.reset(LoadSprite(m_Pictures.cover, nullptr, 0, -1, &rect, 0, 0));
+            m_HelpBuffer.reset(CreateSprite(0, 0, kHelpBufferWidth, kHelpBufferHeight, -1, 0));
+        } catch (const CExecException&) {
+            ReleaseParts();
+            return 0;
+        }
+    }
+    if (!PartsReady()) {
+        ReleaseParts();
+        return 0;
+    }
+    m_PartsMade = true;
+    return 1;
+}
+
+void CSettingsPage::ReleaseParts() {
+    ISystemParts::ReleaseParts();
+    m_Sheet.reset();
+    m_Cover.reset();
+    m_HelpBuffer.reset();
+    m_PartsMade = false;
+}
+
+void CSettingsPage::ShowHelp(const std::string& text) {
+    CSpriteLayer* front = GetFrontLayer();
+    if (!front || !m_HelpBuffer) return;
+    LockRender();
+    m_HelpBuffer->SetAlpha(0, 0, kHelpWidth, kHelpHeight, 0);
+    UnlockRender();
+    if (!text.empty())
+        DrawHelpText(plat::Utf8ToSjis(text), m_HelpBuffer.get(), 0xFFFFFFFF, kHelpSize, 0, 0, kHelpWidth,
+                     kHelpBufferHeight);
+    LockRender();
+    front->Copy(kHelpX, kHelpY, kHelpWidth, kHelpHeight, m_HelpBuffer.get(), 0, 0, 1);
+    UnlockRender();
+    RedrawIfReady();
+}
+
+void CSettingsPage::DrawDefaultsButton(int state) {
+    CSpriteLayer* button = GetTabSprite(kDefaultsTab);
+    if (!button || !m_Sheet) return;
+    LockRender();
+    button->Copy(0, 0, TAB_WIDTH, TAB_HEIGHT, m_Sheet.get(), m_TabOriginX + TAB_WIDTH * kDefaultsTab,
+                 m_TabOriginY + TAB_HEIGHT * state, 1);
+    UnlockRender();
+}
+
+void CSettingsPage::PlaceDefaultsButton() {
+    if (CSpriteLayer* button = GetTabSprite(kDefaultsTab))
+        button->SetPosition(kDefaultsX, button->IsVisible() ? TAB_Y : kScreenHeight);
+}
+
+void CSettingsPage::DrawTabArea(int area, int state) {
+    if ((area >> 8) != TAB_GROUP) return;
+    if ((area & 0xFF) == kDefaultsTab)
+        DrawDefaultsButton(state);
+    else
+        ShowTab(area, state);
+}
+
+int CSettingsPage::DecideBarTab(int tab) {
+    if (!DecideTab(tab)) return 0;
+    DrawTabArea(AreaId(TAB_GROUP, tab), TAB_SHOWN);
+    RedrawIfReady();
+    Store();
+    if (tab == SYSTEM_TAB_BACK) StoreTopPage();
+    return 1;
+}
+
+void CSettingsPage::StoreTopPage() { SetConfigInt("/Config/TopPage", m_PageId); }
+
+void CSettingsPage::MoveTo(int area, int key, const plat::Point* point) {
+    if (m_AreaMap.Find(area)) {
+        if (point) {
+            if (CInput* input = m_Input; input && input->GetMouse()) {
+                const plat::Point client = GameToClient(point->x, point->y);
+                input->GetMouse()->SetPos(client.x, client.y);
+            }
+        } else {
+            m_AreaMap.MoveCursorTo(area);
+        }
+    }
+    Update();
+    WaitRelease(key);
+}
+
+void CSettingsPage::PlayOpen(IUserAnime* backLayerAnime) {
+    CSpriteAnime anime;
+    Animate(anime, GetFrontLayer(), LayerFade(1, 0, 255, nullptr));
+    Animate(anime, GetBackLayer(), LayerFade(1, 0, 255, backLayerAnime));
+    CSpriteLayer* button = GetTabSprite(kDefaultsTab);
+    if (button && !button->IsVisible()) Animate(anime, button, Slide(kScreenHeight, TAB_Y, 1));
+    FadeInParts(anime);
+    anime.PlayAndWait();
+}
+
+void CSettingsPage::PlayClose(IUserAnime* backLayerAnime) {
+    CSpriteAnime anime;
+    Animate(anime, GetFrontLayer(), LayerFade(0, 255, 0, nullptr));
+    Animate(anime, GetBackLayer(), LayerFade(0, 255, 0, backLayerAnime));
+    CSpriteLayer* button = GetTabSprite(kDefaultsTab);
+    if (button && m_HandOver != 1) Animate(anime, button, Slide(TAB_Y, kScreenHeight, 0));
+    FadeOutParts(anime);
+    anime.PlayAndWait();
+}

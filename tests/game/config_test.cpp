@@ -1,0 +1,121 @@
+// The configuration and sound pages in the sample game, as a player meets them: the
+// configuration command opens the page last closed over the story, a click on a slider
+// changes a setting that the game keeps when the page closes, and the sound page's music
+// slider turns down the music that plays. Each part of the pages' sheets has a colour of
+// its own (sample/pictures/coded/config_p.txt, sound_p.txt), so probes tell what lies where.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/app_event.h"
+#include "app/config_accessors.h"
+#include "app/pelmor_view.h"
+#include "platform/win_defs.h"
+#include "platform/window.h"
+#include "script/pelmor_doc.h"
+#include "tests/support/game_harness.h"
+
+using testing_support::GameHarness;
+
+namespace {
+
+uint32_t At(const GameHarness::Frame& frame, int x, int y) { return frame.At(x, y) & 0xFFFFFF; }
+
+// Tab t (column c of the sheet) in a state, on each page's sheet.
+uint32_t ConfigTab(int column, int state) { return 0x0000C0u | (0x80u + 0x10u * column) << 16 | (0x30u + 0x30u * state) << 8; }
+uint32_t SoundTab(int column, int state) { return 0x0000D0u | (0x80u + 0x10u * column) << 16 | (0x30u + 0x30u * state) << 8; }
+constexpr uint32_t kBand = 0x202840, kConfigCover = 0x283848, kSoundCover = 0x2A3A30;
+
+// The configuration command of the window's menu, the window brought to the front first
+// (no window manager does that here).
+void OpenConfig(GameHarness& game) {
+    game.OnGameThread([] {
+        plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        FindDocument()->AppEventOp(1, CAppEvent::kConfig);
+    });
+}
+
+int ConfigValue(GameHarness& game, const char* path) {
+    int value = 0;
+    game.OnGameThread([&] { value = GetConfigInt(path, -1); });
+    return value;
+}
+
+double Rms(const std::vector<int16_t>& samples) {
+    if (samples.empty()) return 0;
+    double sum = 0;
+    for (int16_t s : samples) sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / samples.size());
+}
+
+}  // namespace
+
+TEST(ConfigPages, TheConfigurationOpensOverTheStoryAndKeepsWhatTheMouseSets) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(3000);
+    OpenConfig(game);
+    game.RunFor(1000);
+    GameHarness::Frame frame = game.LastFrame();
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+    ASSERT_FALSE(frame.pixels.empty());
+    EXPECT_EQ(At(frame, 600, 5), 0x000000u);          // the black top strip
+    EXPECT_EQ(At(frame, 600, 680), kBand);             // the bottom band
+    EXPECT_EQ(At(frame, 44 + 20, 663 + 30), ConfigTab(0, 2));  // this page's tab
+    EXPECT_EQ(At(frame, 104 + 20, 663 + 30), ConfigTab(1, 0));
+    EXPECT_EQ(At(frame, 500, 480), kConfigCover);
+    // The colour sample lets the scene show through the background's hole.
+    const uint32_t sample = At(frame, 420, 500);
+    EXPECT_NE(sample, kConfigCover);
+
+    // The transparency slider to its right end: the sample is the scene alone.
+    game.Click(220 + 227 + 10, 539 + 90 + 14, 200);
+    game.RunFor(500);
+    EXPECT_NE(At(game.LastFrame(), 420, 500), sample);
+
+    // The text speed to its fastest, then the back tab.
+    game.Click(304 + 175, 143 + 13, 200);
+    game.RunFor(300);
+    game.Click(1071 + 20, 663 + 30);
+    game.RunFor(1000);
+    EXPECT_EQ(ConfigValue(game, "/Config/MesWnd/Speed"), 100);
+    EXPECT_EQ(ConfigValue(game, "/Config/MesWnd/Alpha"), 100);
+    EXPECT_EQ(ConfigValue(game, "/Config/TopPage"), 0);
+    EXPECT_NE(At(game.LastFrame(), 600, 5), 0x000000u);  // the pages have gone
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
+TEST(ConfigPages, TheSoundPageTurnsDownTheMusicThatPlays) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(3000);
+    OpenConfig(game);
+    game.RunFor(1000);
+    // Tab 1: the sound page, the frame kept.
+    game.Click(104 + 20, 663 + 30);
+    game.RunFor(1000);
+    GameHarness::Frame frame = game.LastFrame();
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(At(frame, 600, 5), 0x000000u);
+    EXPECT_EQ(At(frame, 104 + 20, 663 + 30), SoundTab(1, 2));
+    EXPECT_EQ(At(frame, 640, 100), kSoundCover);
+
+    game.TakeSound();
+    game.RunFor(1000);
+    const double before = Rms(game.TakeSound());
+    // The music slider near its left end, held a while.
+    game.Click(52 + 25, 212 + 97 + 20, 300);
+    game.RunFor(500);
+    game.TakeSound();
+    game.RunFor(1000);
+    const double after = Rms(game.TakeSound());
+    EXPECT_GT(before, 100.0);
+    EXPECT_LT(after, before / 4) << before << " " << after;
+
+    // Cancel: the sound page opens next time.
+    game.RightClick(640, 100);
+    game.RunFor(1000);
+    EXPECT_EQ(ConfigValue(game, "/Config/TopPage"), 1);
+    EXPECT_LT(ConfigValue(game, "/Config/Music/Volume"), 20);
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
