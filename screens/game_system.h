@@ -23,6 +23,7 @@
 #include <memory>
 
 class CMesWnd;
+class CMovieVolume;
 class CStandCharManager;
 class ISelect;
 class IUpperLayers;
@@ -94,6 +95,7 @@ public:
     ISelect* GetPage(int page);
     void SetPage(int page, std::unique_ptr<ISelect> part);
     CStandCharManager* GetStandChars() { return m_StandChars.get(); }
+    CMovieVolume* GetMovieVolume() { return m_MovieVolume.get(); }
 
 private:
     void SetLock(uint32_t bits);
@@ -107,6 +109,7 @@ private:
     std::unique_ptr<uint32_t> m_GameStatus;
     std::unique_ptr<CMesWnd> m_MesWnd;
     std::unique_ptr<CStandCharManager> m_StandChars;
+    std::unique_ptr<CMovieVolume> m_MovieVolume;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];
 };
