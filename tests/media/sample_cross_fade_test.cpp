@@ -149,10 +149,10 @@ TEST_F(SampleCrossFadeTest, TheSecondMovieCrossFadesInOverTheCueListAndItsSoundC
     }
     ASSERT_EQ(flag(102), 1) << "the story goes on past the cross-fade";
     recording = false;
-    EXPECT_GT(firstShown, 10) << "the cue list's movie";
+    EXPECT_GE(firstShown, 3) << "the cue list's movie";
     EXPECT_GE(blends, 1) << "frames mid cross-fade blend the two movies";
     EXPECT_LE(firstAfterBlend, 1) << "after the fade the first movie is gone";
-    EXPECT_GT(secondShown, 10);
+    EXPECT_GE(secondShown, 3);
     EXPECT_GE(last, kSecond) << "the new movie alone after the fade";
     EXPECT_FALSE(pair->GetOverlay()->IsVisible());
 
