@@ -239,15 +239,20 @@ HRESULT CMediaStream::OpenMovie(int32_t index) {
     return hr;
 }
 
-int CMediaStream::PlayCue(const std::string& cueFile, int32_t index) {
-    Stop();
+bool CMediaStream::OpenList(const std::string& cueFile, int32_t index) {
     m_Name = cueFile;
     m_ListIndex = index;
-    if (!LoadCueFile(cueFile) || !SelectList(index)) return 0;
-    if (FAILED(OpenMovie(index))) return 0;
+    if (!LoadCueFile(cueFile) || !SelectList(index)) return false;
+    if (FAILED(OpenMovie(index))) return false;
     m_ListIndex = index;
     ApplyRenderSwitch();
     m_Graph->put_Volume(m_Volume);
+    return true;
+}
+
+int CMediaStream::PlayCue(const std::string& cueFile, int32_t index) {
+    Stop();
+    if (!OpenList(cueFile, index)) return 0;
     m_Flags |= FLAG_PLAYING | FLAG_CUES_ARMED;
     NextCue();
     if (!m_Built) return 1;
@@ -259,13 +264,7 @@ int CMediaStream::PlayCue(const std::string& cueFile, int32_t index) {
 
 int CMediaStream::PrepareCue(const std::string& cueFile, int32_t index) {
     StopGraph();
-    m_Name = cueFile;
-    m_ListIndex = index;
-    if (!LoadCueFile(cueFile) || !SelectList(index)) return 0;
-    if (FAILED(OpenMovie(index))) return 0;
-    m_ListIndex = index;
-    ApplyRenderSwitch();
-    m_Graph->put_Volume(m_Volume);
+    if (!OpenList(cueFile, index)) return 0;
     m_Flags |= FLAG_PLAYING;
     return 1;
 }

@@ -124,6 +124,8 @@ private:
     // Makes list `index` current; false after a message when the file has no such list.
     bool SelectList(int32_t index);
     HRESULT OpenMovie(int32_t index);
+    // Name, list, graph, render switch and volume of a cue play; false after a message.
+    bool OpenList(const std::string& cueFile, int32_t index);
     // The current list's record at m_RecordIndex; false when the list runs off the file.
     bool ReadRecord(uint32_t* type, uint32_t* first, uint32_t* last, std::string* sound);
     void ShowCueError(const char* what);
