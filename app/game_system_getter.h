@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CGameSystem;
+class CMovieVolume;
 
 // The hub singleton, made (empty) on first use; throws CExecException when it cannot be.
 CGameSystem* GetGameSystem();
@@ -16,6 +17,10 @@ CGameSystem* FindGameSystem();
 // that cannot be made throws CExecException with its text. Its tear-down deletes the hub.
 void CreateGameSystem();
 void DeleteGameSystem();
+
+// The hub's movie volume: the setting the movies' volume follows; null while the hub
+// has not made it.
+CMovieVolume* FindMovieVolume();
 
 // Bits of the game-status word.
 enum : uint32_t {

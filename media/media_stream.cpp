@@ -1,5 +1,6 @@
 #include "media/media_stream.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/archive_manager.h"
@@ -11,6 +12,7 @@
 #include "app/window.h"
 #include "media/wave_manager.h"
 #include "render/sprite_layer.h"
+#include "script/func_music.h"
 #include "script/pelmor_doc.h"
 
 namespace {
@@ -20,6 +22,29 @@ int g_SetupCount = 0;
 
 constexpr const char kMovieBroken[] = "ムービーファイルが壊れています。\n%s";
 constexpr const char kMovieFailed[] = "ムービーを再生できませんでした。\n%s";
+constexpr const char kCueBroken[] = "キューファイルが壊れています。\n%s\n%s";
+
+// The cue file's form.
+constexpr size_t kCueNameOffset = 4;
+constexpr size_t kCueNameSize = 526;
+constexpr size_t kCueTableOffset = 530;
+constexpr size_t kCueRecordSize = 276;
+constexpr size_t kCueSoundOffset = 12;
+constexpr size_t kCueSoundSize = 264;
+
+uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The NUL-terminated name of a field; false when it does not end within the field.
+bool ReadName(const std::vector<uint8_t>& bytes, size_t at, size_t size, std::string* name) {
+    const uint8_t* begin = bytes.data() + at;
+    const uint8_t* end = std::find(begin, begin + size, 0);
+    if (end == begin + size) return false;
+    name->assign(begin, end);
+    return true;
+}
 
 void ShowError(const std::string& text) {
     CPelmorDoc* doc = FindDocument();
@@ -71,7 +96,8 @@ HRESULT CMediaStream::Setup() {
     m_Encoded = GetFileInfoInt(config_keys::kMovieArchiveEncode) == 1;
     m_Archive.reset(new (std::nothrow) CArchiveManager(GetMovieArchiveName(), m_Encoded, true));
     if (!m_Archive) throw CExecException("Movie Archive の作成に失敗しました");
-    // The sound cues' effect family joins here with the cue lists.
+    m_Cues.reset(new (std::nothrow) CFuncHEffect);
+    if (!m_Cues) throw CExecException("Effect Function の作成に失敗しました");
     m_ScreenLayer.reset(new (std::nothrow) CSpriteLayer);
     if (!m_ScreenLayer) throw CExecException("レイヤーオブジェクトの作成に失敗しました。");
     ScreenSize size = GetOriginalSize();
@@ -127,6 +153,9 @@ HRESULT CMediaStream::BuildGraph() {
         m_File->Detach();
         return hr;
     }
+    // Cue frames are used as they are where the graph counts frames; else converted.
+    m_TimeFormat = m_Graph->IsFormatSupported(TIME_FORMAT_FRAME) == S_OK ? TIME_FORMAT_FRAME : TIME_FORMAT_MEDIA_TIME;
+    m_Graph->SetTimeFormat(m_TimeFormat);
     m_Built = true;
     return S_OK;
 }
@@ -136,6 +165,131 @@ void CMediaStream::ApplyRenderSwitch() {
     m_Renderer->AddFlags(GetConfigInt(config_keys::kMoviePlay) != 0 ? CVideoRender::FLAG_DRAW
                                                                    : CVideoRender::FLAG_OFF);
     m_Renderer->AddFlags(CVideoRender::FLAG_ARMED);
+}
+
+void CMediaStream::ShowCueError(const char* what) { ShowError(FormatString(kCueBroken, m_Name.c_str(), what)); }
+
+bool CMediaStream::LoadCueFile(const std::string& name) {
+    m_CueBytes.clear();
+    m_ListCount = 0;
+    m_HasList = false;
+    if (!m_Archive) return false;
+    try {
+        m_Archive->OpenFile(name);
+        const uint32_t size = m_Archive->GetSize();
+        m_CueBytes.resize(size);
+        m_Archive->ReadAll(m_CueBytes.data(), size);
+        m_Archive->CloseFile();
+    } catch (const CString& text) {
+        m_CueBytes.clear();
+        ShowError(text);
+        return false;
+    }
+    // The list table has no count: it runs up to the lowest list, which lies in the file.
+    std::string movie;
+    if (m_CueBytes.size() < kCueTableOffset + 4) {
+        ShowCueError("too short");
+    } else if (!ReadName(m_CueBytes, kCueNameOffset, kCueNameSize, &movie)) {
+        ShowCueError("the movie's name does not end in its field");
+    } else {
+        size_t lowest = m_CueBytes.size();
+        for (size_t at = kCueTableOffset; at + 4 <= lowest; at += 4)
+            lowest = std::min<size_t>(lowest, std::max<size_t>(ReadU32(m_CueBytes, at), kCueTableOffset));
+        m_ListCount = static_cast<uint32_t>((lowest - kCueTableOffset) / 4);
+        if (m_ListCount > 0) return true;
+        ShowCueError("no cue list");
+    }
+    m_CueBytes.clear();
+    return false;
+}
+
+bool CMediaStream::SelectList(int32_t index) {
+    if (index < 0 || static_cast<uint32_t>(index) >= m_ListCount) {
+        ShowCueError(FormatString("no cue list %d", index).c_str());
+        return false;
+    }
+    m_ListOffset = ReadU32(m_CueBytes, kCueTableOffset + 4 * static_cast<size_t>(index));
+    m_HasList = true;
+    m_RecordIndex = 0;
+    return true;
+}
+
+bool CMediaStream::ReadRecord(uint32_t* type, uint32_t* first, uint32_t* last, std::string* sound) {
+    const size_t at = m_ListOffset + static_cast<size_t>(m_RecordIndex) * kCueRecordSize;
+    if (at < m_ListOffset || at + kCueRecordSize > m_CueBytes.size()) return false;
+    *type = ReadU32(m_CueBytes, at);
+    *first = ReadU32(m_CueBytes, at + 4);
+    *last = ReadU32(m_CueBytes, at + 8);
+    sound->clear();
+    // Only a sound cue's name is read; an unterminated one is no name.
+    if (*type == 5 && !ReadName(m_CueBytes, at + kCueSoundOffset, kCueSoundSize, sound)) sound->clear();
+    return true;
+}
+
+HRESULT CMediaStream::OpenMovie(int32_t index) {
+    std::string member = m_Name;
+    if (index >= 0) ReadName(m_CueBytes, kCueNameOffset, kCueNameSize, &member);
+    const std::string cueName = m_Name;
+    m_Name = member;  // the movie's own name in its messages
+    const bool opened = OpenEntry(member);
+    HRESULT hr = opened ? BuildGraph() : E_FAIL;
+    m_Name = cueName;
+    if (FAILED(hr)) return hr;
+    m_Graph->SetNotifyWindow(MainWindow(), WM_GRAPHNOTIFY, 0);
+    return hr;
+}
+
+bool CMediaStream::OpenList(const std::string& cueFile, int32_t index) {
+    m_Name = cueFile;
+    m_ListIndex = index;
+    if (!LoadCueFile(cueFile) || !SelectList(index)) return false;
+    if (FAILED(OpenMovie(index))) return false;
+    m_ListIndex = index;
+    ApplyRenderSwitch();
+    m_Graph->put_Volume(m_Volume);
+    return true;
+}
+
+int CMediaStream::PlayCue(const std::string& cueFile, int32_t index) {
+    Stop();
+    if (!OpenList(cueFile, index)) return 0;
+    m_Flags |= FLAG_PLAYING | FLAG_CUES_ARMED;
+    NextCue();
+    if (!m_Built) return 1;
+    m_Graph->Run();
+    SetMovieStatus(true);
+    WaitState(State_Running);
+    return 1;
+}
+
+int CMediaStream::PrepareCue(const std::string& cueFile, int32_t index) {
+    StopGraph();
+    if (!OpenList(cueFile, index)) return 0;
+    m_Flags |= FLAG_PLAYING;
+    return 1;
+}
+
+void CMediaStream::StartPrepared() {
+    m_Flags |= FLAG_PLAYING;
+    SetMovieStatus(true);
+    NextCue();
+    if (m_Renderer) m_Renderer->AddFlags(CVideoRender::FLAG_ARMED);
+    if (!m_Built) return;
+    m_Graph->Run();
+    WaitState(State_Running);
+}
+
+uint64_t CMediaStream::CueFrameToMediaTime(uint32_t frame) {
+    const uint64_t f = frame;
+    return f / 30 * 10000000 + f % 30 * 333333 + f % 30 / 3 * (f % 30);
+}
+
+HRESULT CMediaStream::SeekSegment(int64_t start, int64_t stop) {
+    if (!m_Built) return -1;
+    m_Graph->StopWhenReady();
+    HRESULT hr = m_Graph->SetPositions(start, AM_SEEKING_AbsolutePositioning, stop, AM_SEEKING_AbsolutePositioning);
+    m_Graph->Run();
+    return hr;
 }
 
 int CMediaStream::PlayFile(const std::string& member) {
@@ -200,6 +354,7 @@ void CMediaStream::StopGraph() {
         ReleaseGraph();
     }
     m_Flags &= ~(FLAG_PLAYING | FLAG_HAND_OVER);
+    m_HasList = false;
     m_ListIndex = -1;
     m_RecordIndex = 0;
 }
@@ -239,5 +394,56 @@ HRESULT CMediaStream::OnGraphEvent() {
 
 void CMediaStream::NextCue() {
     // A whole member has no cue list: its end is the end of the play.
-    if (m_ListIndex < 0) m_Flags &= ~FLAG_PLAYING;
+    if (!m_HasList) {
+        m_Flags &= ~FLAG_PLAYING;
+        return;
+    }
+    // A list that comes round to its loop twice in one pass has no frames to wait for.
+    bool looped = false;
+    for (;;) {
+        uint32_t type, first, last;
+        std::string sound;
+        if (!ReadRecord(&type, &first, &last, &sound)) {
+            ShowCueError("a cue list has no end");
+            StopGraph();
+            return;
+        }
+        switch (type) {
+            case 0: {
+                int64_t start = first, stop = last;
+                if (m_TimeFormat != TIME_FORMAT_FRAME) {
+                    start = static_cast<int64_t>(CueFrameToMediaTime(first));
+                    stop = static_cast<int64_t>(CueFrameToMediaTime(last));
+                }
+                if (SeekSegment(start, stop) != S_OK) m_Flags &= ~FLAG_PLAYING;
+                ++m_RecordIndex;
+                return;
+            }
+            case 3:
+            case 4:
+                if (m_Flags & FLAG_HAND_OVER) {
+                    m_Flags &= ~FLAG_HAND_OVER;
+                    if (m_Successor) m_Successor->StartPrepared();
+                    Stop();
+                    return;
+                }
+                if (type == 3) {
+                    m_Flags &= ~FLAG_PLAYING;
+                    return;
+                }
+                if (looped) {
+                    ShowCueError("a cue list loops without frames");
+                    StopGraph();
+                    return;
+                }
+                m_RecordIndex = 0;
+                looped = true;
+                continue;
+            case 5:
+                if ((m_Flags & FLAG_CUES_ARMED) && m_Cues && !sound.empty()) m_Cues->Play(sound, 0, 0);
+                ++m_RecordIndex;
+                continue;
+            default: ++m_RecordIndex; continue;
+        }
+    }
 }

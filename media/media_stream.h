@@ -4,8 +4,17 @@
 // through the main window's hook chain, in which the player is a hook that acts on the
 // message and lets the chain go on.
 //
-// What plays here is a whole member; cue lists (frame ranges, loops, sound cues, the
-// hand-over to a successor) build on the same graph.
+// It plays a whole member or a list of a cue file (a member of the movie archive too):
+// frame ranges, loops, list ends and sound cues on the first channel of the second
+// effect set. Each completion of the graph runs the list's next cues; at the end or
+// loop of a list the player can hand over to its successor, which has the next list
+// prepared (the movie pair's chained plays).
+//
+// Cue file: u32 (unused); the movie member's name in a field of 526 bytes; from offset
+// 530 the u32 offsets of the lists, as many as fit below the lowest of them; the lists,
+// each of 276-byte records {u32 type, u32 first frame, u32 last frame, sound name in 264
+// bytes} ended by type 3 (end) or 4 (loop). Type 0 plays the frames, 5 plays the sound;
+// other types are skipped.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +30,7 @@
 #include "platform/movie/filter_graph.h"
 
 class CArchiveManager;
+class CFuncHEffect;
 class CSpriteLayer;
 class CSpriteTexture;
 
@@ -44,6 +54,18 @@ public:
     // The decoder preference (first player only), the graph, the movie archive, the
     // screen layer and the volume. Throws CExecException with the part that failed.
     HRESULT Setup();
+
+    // Plays list `index` of the cue file: 1, or 0 when the file, the list or the movie
+    // cannot be used (a message tells which). Sound cues are armed.
+    int PlayCue(const std::string& cueFile, int32_t index);
+    // Builds the graph for the list but runs nothing; StartPrepared runs it. The sound
+    // cues' arming stays as it is.
+    int PrepareCue(const std::string& cueFile, int32_t index);
+    void StartPrepared();
+    // Sound cues play from the next completion on (each completion arms them).
+    void DisarmCues() { m_Flags &= ~FLAG_CUES_ARMED; }
+    // Asks the player to hand over to its successor at the end or loop of its list.
+    void SetHandOver() { m_Flags |= FLAG_HAND_OVER; }
 
     // Plays a whole member of the movie archive: 1, or 0 when it cannot be opened (the
     // archive's message was shown) or no graph can be built from it.
@@ -75,6 +97,14 @@ public:
     void SetSuccessor(CMediaStream* successor) { m_Successor = successor; }
     const std::string& GetName() const { return m_Name; }
 
+    // A cue's frame as 100 ns units of media time, as the cue lists have always
+    // converted it (not exactly f × 10,000,000 / 30; kept so that cues meet the same
+    // frames), in 64 bits.
+    static uint64_t CueFrameToMediaTime(uint32_t frame);
+    // The graph plays from `start` to `stop` (in its time format): the result of the
+    // positioning, or -1 without a graph.
+    HRESULT SeekSegment(int64_t start, int64_t stop);
+
     // Lowers the competitors of the game's MPEG-1 video decoder, audio decoder and
     // splitter, in that order, each through its manager.
     static void PreferMpegDecoders(CFilterMeritManager (&managers)[3]);
@@ -89,6 +119,16 @@ private:
     HRESULT OnGraphEvent();
     void NextCue();
     void SetMovieStatus(bool on);
+    // Reads the cue file whole and checks its form; false after a message.
+    bool LoadCueFile(const std::string& name);
+    // Makes list `index` current; false after a message when the file has no such list.
+    bool SelectList(int32_t index);
+    HRESULT OpenMovie(int32_t index);
+    // Name, list, graph, render switch and volume of a cue play; false after a message.
+    bool OpenList(const std::string& cueFile, int32_t index);
+    // The current list's record at m_RecordIndex; false when the list runs off the file.
+    bool ReadRecord(uint32_t* type, uint32_t* first, uint32_t* last, std::string* sound);
+    void ShowCueError(const char* what);
 
     CFilterMeritManager m_Preference[3];
     std::unique_ptr<plat::movie::FilterGraph> m_Graph;
@@ -111,6 +151,12 @@ private:
     uint8_t m_CopyKey[4] = {};
     int m_FadeStep = 0;
     int32_t m_Volume = 0;
+    std::unique_ptr<CFuncHEffect> m_Cues;
+    std::vector<uint8_t> m_CueBytes;
+    uint32_t m_ListCount = 0;
+    bool m_HasList = false;
+    size_t m_ListOffset = 0;
+    TIME_FORMAT m_TimeFormat = TIME_FORMAT_MEDIA_TIME;
     int32_t m_ListIndex = -1;
     uint32_t m_RecordIndex = 0;
     uint32_t m_Flags = 0;

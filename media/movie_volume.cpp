@@ -2,19 +2,28 @@
 
 #include "app/config_accessors.h"
 #include "media/movie_pair.h"
+#include "script/pelmor_doc.h"
+
+CMoviePair* CMovieVolume::Pair() {
+    if (m_Pair) return m_Pair;
+    CPelmorDoc* doc = FindDocument();
+    return doc ? doc->GetMoviePair() : nullptr;
+}
 
 void CMovieVolume::Set(int32_t type, int32_t value) {
     m_Type = type;
     m_Value = value;
-    if (!m_Pair) return;
+    CMoviePair* pair = Pair();
+    if (!pair) return;
     if (type == TYPE_MUSIC)
-        m_Pair->SetVolume(GetMusicAttenuation());
+        pair->SetVolume(GetMusicAttenuation());
     else if (type == TYPE_EFFECT)
-        m_Pair->SetVolume(GetEffectAttenuation());
+        pair->SetVolume(GetEffectAttenuation());
 }
 
 void CMovieVolume::Apply(bool enabled, int32_t volume) {
-    if (!m_Pair) return;
+    CMoviePair* pair = Pair();
+    if (!pair) return;
     if (m_Type == TYPE_MUSIC || m_Type == TYPE_EFFECT || (m_Type == TYPE_SPECIAL && m_Value == 0))
-        m_Pair->SetVolume(enabled ? volume : kSilent);
+        pair->SetVolume(enabled ? volume : kSilent);
 }

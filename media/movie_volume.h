@@ -12,7 +12,8 @@ public:
     enum : int32_t { TYPE_NONE = 0, TYPE_MUSIC = 1, TYPE_EFFECT = 2, TYPE_SPECIAL = 3 };
     static constexpr int32_t kSilent = -10000;
 
-    explicit CMovieVolume(CMoviePair* pair) : m_Pair(pair) {}
+    // Made as {none, -1}. Without a pair of its own it acts on the document's.
+    explicit CMovieVolume(CMoviePair* pair = nullptr) : m_Pair(pair) {}
 
     // Stores both; music and effects set both players' volume to that setting's
     // attenuation at once.
@@ -24,6 +25,8 @@ public:
     int32_t GetValue() const { return m_Value; }
 
 private:
+    CMoviePair* Pair();
+
     CMoviePair* m_Pair;
     int32_t m_Type = TYPE_NONE;
     int32_t m_Value = -1;

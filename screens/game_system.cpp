@@ -19,6 +19,7 @@
 #include "platform/menu.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
+#include "media/movie_volume.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_wnd.h"
@@ -209,7 +210,8 @@ void CGameSystem::Create() {
     MakePage<CSaveDialog>(SYSTEM_PAGE_SAVE);
     MakePage<CLoadDialog>(SYSTEM_PAGE_LOAD);
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
-    // The face sequences and the movie volume come here, with their parts.
+    // The face sequences come here, with their part.
+    Make(m_MovieVolume, "ムービーボリュームオブジェクトの作成に失敗しました。");
 }
 
 void CGameSystem::Destroy() {
@@ -230,6 +232,7 @@ void CGameSystem::Destroy() {
     m_Pages[SYSTEM_PAGE_SOUND].reset();
     m_Pages[SYSTEM_PAGE_CONFIG].reset();
     m_Pages[SYSTEM_PAGE_BACKLOG].reset();
+    m_MovieVolume.reset();
 }
 
 template <typename Page>
@@ -480,6 +483,8 @@ CGameSystem* GetGameSystem() {
 }
 
 CGameSystem* FindGameSystem() { return g_GameSystem; }
+
+CMovieVolume* FindMovieVolume() { return g_GameSystem ? g_GameSystem->GetMovieVolume() : nullptr; }
 
 void CreateGameSystem() { GetGameSystem()->Create(); }
 

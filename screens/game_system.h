@@ -24,6 +24,7 @@
 
 class CLoadDialog;
 class CMesWnd;
+class CMovieVolume;
 class CNormalSelect;
 class CSaveDialog;
 class CStandCharManager;
@@ -102,6 +103,7 @@ public:
     CSaveDialog* GetSavePage();
     CLoadDialog* GetLoadPage();
     CStandCharManager* GetStandChars() { return m_StandChars.get(); }
+    CMovieVolume* GetMovieVolume() { return m_MovieVolume.get(); }
 
 private:
     // A page of the hub, made unless one is there (a test's).
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<CMesWnd> m_MesWnd;
     std::unique_ptr<CNormalSelect> m_Select;
     std::unique_ptr<CStandCharManager> m_StandChars;
+    std::unique_ptr<CMovieVolume> m_MovieVolume;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];
 };

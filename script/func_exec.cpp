@@ -50,10 +50,7 @@ void CFuncExec::Execute(CScript* script) {
         case 12: ExecuteScreenPictures(); return;
         case 13: ExecuteStandChars(); return;
         case 14: AutoSave(); return;
-        case 15:
-            // The movie volume: op 0 sets kind and value, op 1 resets it.
-            if (PopInt() == 0) PopInts(2);
-            return;
+        case 15: ExecuteMovieVolume(); return;
         case 30:
         case 31:
         case 32:

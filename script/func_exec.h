@@ -56,6 +56,7 @@ private:
     void SetSpeakerName(const std::string& name);  // 11
     void ExecuteScreenPictures();      // 12
     void ExecuteStandChars();          // 13
+    void ExecuteMovieVolume();         // 15
     void ExecuteLetters();             // 33
     void ExecuteBackgroundVoices();    // 961
     void ExecuteShake();               // 993

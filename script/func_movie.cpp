@@ -1,11 +1,13 @@
 #include "script/func_movie.h"
 
 #include "app/config_accessors.h"
+#include "app/game_system_getter.h"
 #include "app/input.h"
 #include "app/app_event.h"
 #include "app/pelmor_app.h"
 #include "media/media_stream.h"
 #include "media/movie_pair.h"
+#include "media/movie_volume.h"
 #include "platform/sync.h"
 #include "script/pelmor_doc.h"
 
@@ -25,16 +27,23 @@ void CFuncMovie::Execute(CScript*) {
             const std::string name = PopValue().text;
             if (SceneSkipOn() || !pair || !pair->GetPlayer(0)) return;
             // The movie's volume follows the music setting.
+            if (CMovieVolume* volume = FindMovieVolume()) volume->Set(CMovieVolume::TYPE_MUSIC, 0);
             pair->SetVolume(GetMusicAttenuation());
             pair->SetCurrent(0);
             pair->GetPlayer(0)->PlayFile(name);
             return;
         }
         case 1:
-        case 6:
-            PopValue();
-            PopValue();
+        case 6: {
+            const std::string cueFile = PopValue().text;
+            const int32_t index = PopValue().value;
+            if (!pair) return;
+            if (sub == 6)
+                pair->PlayChained(cueFile, index);
+            else if (!SceneSkipOn())
+                pair->PlayCrossFade(cueFile, index);
             return;
+        }
         case 2:
             if (pair) pair->Stop();
             return;

@@ -90,6 +90,14 @@ enum FILTER_STATE : int32_t {
     State_Running = 2,
 };
 
+// Units of a graph's positions: 100 ns units of the movie's time, or its frames.
+enum TIME_FORMAT : int32_t {
+    TIME_FORMAT_MEDIA_TIME = 0,
+    TIME_FORMAT_FRAME = 1,
+};
+// Seeking flags: positions are absolute (the only kind the game uses).
+constexpr uint32_t AM_SEEKING_AbsolutePositioning = 0x1;
+
 // Graph events posted to the notification window.
 constexpr int32_t EC_COMPLETE = 0x01;
 constexpr int32_t EC_ERRORABORT = 0x03;

@@ -74,6 +74,30 @@ struct FilterGraph::Impl {
     uint32_t runTick = 0;       // clock without sound: when it last started running
     int64_t pausedTime = 0;     // and the time run before, in 100 ns units
 
+    // Seeking: the time format, the video's rate, and the segment to play. Without a
+    // segment the whole movie plays. The segment's times are 100 ns units.
+    TIME_FORMAT timeFormat = TIME_FORMAT_MEDIA_TIME;
+    int rateNum = 0, rateDen = 1;
+    bool segment = false;
+    bool positioned = false;  // the decoder stands at the segment's start
+    int64_t firstFrame = 0, lastFrame = 0;  // with a known rate
+    int64_t segStart = 0;     // the clock's origin and the first sound kept
+    int64_t segEnd = 0;       // the end of the last frame: the sound ends here
+    int64_t videoEndTime = 0; // the completion waits for this time
+    bool audioLast = false;   // the pending block is the segment's last sound
+    int64_t lastShownEnd = 0; // the end of the last frame delivered
+
+    bool HasRate() const { return rateNum > 0; }
+    // In 128 bits: positions come from 32-bit cue fields and may be far beyond the movie.
+    int64_t FrameToTime(int64_t frame) const {
+        const __int128 t = (static_cast<__int128>(frame) * rateDen * 10000000 + rateNum / 2) / rateNum;
+        return static_cast<int64_t>(std::min<__int128>(t, INT64_MAX / 2));
+    }
+    int64_t TimeToFrame(int64_t time) const {
+        const __int128 unit = static_cast<__int128>(rateDen) * 10000000;
+        return static_cast<int64_t>((static_cast<__int128>(time) * rateNum + unit / 2) / unit);
+    }
+
     ~Impl() { StopThread(); }
 
     void StopThread() {
@@ -102,6 +126,9 @@ struct FilterGraph::Impl {
         pausedTime = 0;
         completion = 0;
         error.clear();
+        positioned = false;
+        audioLast = false;
+        videoEndTime = 0;
     }
 
     void ClearSound() {
@@ -127,10 +154,10 @@ struct FilterGraph::Impl {
     int64_t Now() {
         if (sound) {
             UpdatePlayed();
-            return FramesToTime(played);
+            return segStart + FramesToTime(played);
         }
-        if (current != State_Running) return pausedTime;
-        return pausedTime + static_cast<int64_t>(plat::TickCount() - runTick) * 10000;
+        if (current != State_Running) return segStart + pausedTime;
+        return segStart + pausedTime + static_cast<int64_t>(plat::TickCount() - runTick) * 10000;
     }
 
     void StartClock() {
@@ -190,7 +217,7 @@ struct FilterGraph::Impl {
                     WriteFrames(nullptr, room);
                     return true;
                 }
-                if (!decoder->NextAudioBlock()) {
+                if (audioLast || !decoder->NextAudioBlock()) {
                     if (decoder->Failed()) return false;
                     audioEnded = true;
                     soundEnd = written;
@@ -198,10 +225,12 @@ struct FilterGraph::Impl {
                 }
                 pendingSound = decoder->AudioSamples();
                 pendingOffset = 0;
+                int64_t blockTime = decoder->AudioTime();
+                if (segment && !CutToSegment(&blockTime)) continue;
                 if (!audioStarted) {
                     // Sound that starts after the pictures is preceded by silence.
                     audioStarted = true;
-                    int64_t lead = std::min(decoder->AudioTime() * kRate / 10000000, kMaxLeadInFrames);
+                    int64_t lead = std::min((blockTime - segStart) * kRate / 10000000, kMaxLeadInFrames);
                     if (lead > 0) pendingSound.insert(pendingSound.begin(), static_cast<size_t>(lead) * 2, 0);
                 }
                 continue;
@@ -210,6 +239,32 @@ struct FilterGraph::Impl {
             WriteFrames(pendingSound.data() + pendingOffset, n);
             pendingOffset += static_cast<size_t>(n) * 2;
             room -= n;
+        }
+        return true;
+    }
+
+    // Keeps of the pending block only the sound inside the segment; false when none of
+    // it is. *blockTime becomes the time of the first sample kept.
+    bool CutToSegment(int64_t* blockTime) {
+        const int64_t frames = static_cast<int64_t>(pendingSound.size() / 2);
+        const int64_t keepEnd = (segEnd - *blockTime) * kRate / 10000000;
+        if (keepEnd <= 0) {
+            pendingSound.clear();
+            audioLast = true;
+            return false;
+        }
+        if (keepEnd < frames) {
+            pendingSound.resize(static_cast<size_t>(keepEnd) * 2);
+            audioLast = true;
+        }
+        const int64_t skip = (segStart - *blockTime) * kRate / 10000000;
+        if (skip >= static_cast<int64_t>(pendingSound.size() / 2)) {
+            pendingSound.clear();
+            return false;
+        }
+        if (skip > 0) {
+            pendingSound.erase(pendingSound.begin(), pendingSound.begin() + skip * 2);
+            *blockTime = segStart;
         }
         return true;
     }
@@ -247,24 +302,52 @@ struct FilterGraph::Impl {
                         return kIdleWaitMs;
                     }
                     videoEnded = true;
+                    if (segment) videoEndTime = std::min(videoEndTime, lastShownEnd);
                     break;
+                }
+                if (segment && HasRate()) {
+                    const int64_t index = TimeToFrame(decoder->FrameTime());
+                    if (index < firstFrame) continue;
+                    if (index > lastFrame) {
+                        videoEnded = true;
+                        break;
+                    }
                 }
                 framePending = true;
             }
             if (decoder->FrameTime() > now) break;
             renderer->DoRenderSample(decoder->ConvertFrame());
+            lastShownEnd = decoder->FrameTime() + FrameDuration();
             framePending = false;
             now = Now();
         }
         if (!sound) audioEnded = true;
-        if (videoEnded && audioEnded && (!sound || played >= soundEnd)) {
+        // A segment ends when its last frame's time is over, with or without sound.
+        const bool segmentOver = !segment || now >= videoEndTime;
+        if (videoEnded && audioEnded && (!sound || played >= soundEnd) && segmentOver) {
             End(EC_COMPLETE);
             return kIdleWaitMs;
         }
         // The next frame is not due yet (everything due was delivered above).
         int64_t wait = kIdleWaitMs;
         if (framePending) wait = std::clamp<int64_t>((decoder->FrameTime() - now + 9999) / 10000, 1, kIdleWaitMs);
+        else if (videoEnded && segment && !segmentOver)
+            wait = std::clamp<int64_t>((videoEndTime - now + 9999) / 10000, 1, kIdleWaitMs);
         return wait;
+    }
+
+    int64_t FrameDuration() const {
+        if (decoder->VideoType().AvgTimePerFrame > 0) return decoder->VideoType().AvgTimePerFrame;
+        return HasRate() ? FrameToTime(1) : 0;
+    }
+
+    // The streaming thread, before a run from the start: the decoder to the segment.
+    void Position() {
+        if (!segment || positioned) return;
+        positioned = true;
+        videoEndTime = segEnd;
+        lastShownEnd = segStart;
+        if (segStart > 0) decoder->Seek(segStart);
     }
 
     void ThreadMain() {
@@ -275,6 +358,7 @@ struct FilterGraph::Impl {
                 FILTER_STATE target = requested, from = current;
                 lock.unlock();
                 if (target == State_Running) {
+                    if (!prefilled) Position();
                     if (!prefilled && sound && !finished && !TopUpSound()) End(EC_ERRORABORT);
                     prefilled = true;
                     if (!finished) StartClock();
@@ -340,6 +424,7 @@ HRESULT FilterGraph::RenderSource(IByteStream* source, const REGPINTYPES& type, 
     else
         m.sound->SetVolume(std::clamp(m.volume, plat::audio::kVolumeMin, plat::audio::kVolumeMax));
     m.decoder = std::move(decoder);
+    m.decoder->FrameRate(&m.rateNum, &m.rateDen);
     return hr;
 }
 
@@ -363,7 +448,54 @@ void FilterGraph::RemoveAllFilters() {
     m.source = nullptr;
     m.rendererName.clear();
     m.sourceName.clear();
+    m.segment = false;
+    m.segStart = m.segEnd = 0;
+    m.timeFormat = TIME_FORMAT_MEDIA_TIME;
+    m.rateNum = 0, m.rateDen = 1;
 }
+
+HRESULT FilterGraph::IsFormatSupported(TIME_FORMAT format) const {
+    if (format == TIME_FORMAT_MEDIA_TIME) return S_OK;
+    return format == TIME_FORMAT_FRAME && impl_->decoder && impl_->decoder->HasVideo() && impl_->HasRate() ? S_OK
+                                                                                                         : S_FALSE;
+}
+
+HRESULT FilterGraph::SetTimeFormat(TIME_FORMAT format) {
+    if (IsFormatSupported(format) != S_OK) return E_INVALIDARG;
+    impl_->timeFormat = format;
+    return S_OK;
+}
+
+TIME_FORMAT FilterGraph::GetTimeFormat() const { return impl_->timeFormat; }
+
+HRESULT FilterGraph::SetPositions(int64_t start, uint32_t startFlags, int64_t stop, uint32_t stopFlags) {
+    Impl& m = *impl_;
+    if (!m.decoder) return VFW_E_NOT_CONNECTED;
+    if (startFlags != AM_SEEKING_AbsolutePositioning || stopFlags != AM_SEEKING_AbsolutePositioning || start < 0 ||
+        stop < 0)
+        return E_INVALIDARG;
+    FILTER_STATE state;
+    {
+        std::lock_guard<std::mutex> lock(m.mutex);
+        state = m.requested;
+    }
+    Stop();
+    m.segment = true;
+    if (m.HasRate()) {
+        // Frames, or the frames nearest the times.
+        m.firstFrame = m.timeFormat == TIME_FORMAT_FRAME ? start : m.TimeToFrame(start);
+        m.lastFrame = m.timeFormat == TIME_FORMAT_FRAME ? stop : m.TimeToFrame(stop);
+        m.segStart = m.FrameToTime(m.firstFrame);
+        m.segEnd = std::max(m.segStart, m.FrameToTime(m.lastFrame + 1));
+    } else {
+        m.segStart = start;
+        m.segEnd = std::max(start, stop);
+    }
+    if (state != State_Stopped) return m.Request(state);
+    return S_OK;
+}
+
+HRESULT FilterGraph::StopWhenReady() { return Stop(); }
 
 HRESULT FilterGraph::Run() { return impl_->Request(State_Running); }
 HRESULT FilterGraph::Pause() { return impl_->Request(State_Paused); }

@@ -50,6 +50,21 @@ public:
     // held when the change does not end within the time.
     HRESULT GetState(uint32_t timeoutMs, FILTER_STATE* state);
 
+    // Seeking. Positions count in the time format: frames (offered when the movie has
+    // video of a known rate) or 100 ns units (always; the format a graph starts with).
+    // S_OK when the format is offered, S_FALSE when not.
+    HRESULT IsFormatSupported(TIME_FORMAT format) const;
+    HRESULT SetTimeFormat(TIME_FORMAT format);
+    TIME_FORMAT GetTimeFormat() const;
+    // From the next Run the graph plays the segment from `start` to `stop`, both
+    // absolute and both shown (in media time, the frames nearest them): earlier frames
+    // and sound are dropped, the sound ends with the last frame, and the completion
+    // comes when the last frame's time is over. A running graph starts the segment at
+    // once. E_INVALIDARG for a negative position or other flags.
+    HRESULT SetPositions(int64_t start, uint32_t startFlags, int64_t stop, uint32_t stopFlags);
+    // Stops, ready for a new position (the next Run plays from the segment's start).
+    HRESULT StopWhenReady();
+
     // Media events: `message` (with wParam 0 and `lParam`) is posted to the window when
     // the movie completes or fails; message 0 posts nothing.
     HRESULT SetNotifyWindow(plat::Window* window, uint32_t message, intptr_t lParam);

@@ -1,5 +1,6 @@
 #include "platform/movie/movie_decoder.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -104,6 +105,9 @@ struct StreamDecoder {
     PacketQueue queue;
     bool flushed = false;  // the end was sent to the decoder
     bool ended = false;    // the decoder gave its last frame
+    // After a seek the first packets may be cut (a sound frame begun before the landing
+    // point): until the decoder gives a frame, a packet it cannot read is dropped.
+    bool resyncing = false;
 };
 
 }  // namespace
@@ -129,6 +133,7 @@ struct MovieDecoder::Impl {
     std::vector<uint8_t> frameBytes;
     int64_t frameTime = 0;
     int64_t lastFrameTime = -1;
+    bool held = false;  // the kept frame is the next one (after a seek)
 
     SwrContext* resampler = nullptr;
     std::vector<int16_t> samples;
@@ -312,16 +317,21 @@ struct MovieDecoder::Impl {
         for (;;) {
             if (failed || d.ended) return false;
             int r = avcodec_receive_frame(d.codec, out);
-            if (r == 0) return true;
+            if (r == 0) {
+                d.resyncing = false;
+                return true;
+            }
             if (r == AVERROR_EOF) {
                 d.ended = true;
                 return false;
             }
+            if (r == AVERROR_INVALIDDATA && d.resyncing) continue;
             if (r != AVERROR(EAGAIN)) return Fail("decoding the movie: " + AvError(r));
             if (!d.queue.packets.empty()) {
                 AVPacket* p = d.queue.Pop();
                 r = avcodec_send_packet(d.codec, p);
                 av_packet_free(&p);
+                if (r == AVERROR_INVALIDDATA && d.resyncing) continue;
                 if (r < 0 && r != AVERROR(EAGAIN)) return Fail("decoding the movie: " + AvError(r));
             } else if (!ReadPacket()) {
                 if (failed) return false;
@@ -421,6 +431,10 @@ const std::string& MovieDecoder::ErrorText() const { return impl_->error; }
 
 bool MovieDecoder::NextVideoFrame() {
     Impl& m = *impl_;
+    if (m.held) {
+        m.held = false;
+        return true;
+    }
     if (!m.video.codec || !m.Receive(m.video, m.frame)) return false;
     AVStream* stream = m.format->streams[m.video.index];
     int64_t pts = m.frame->best_effort_timestamp;
@@ -485,7 +499,7 @@ HRESULT MovieDecoder::Rewind() {
     if (av_seek_frame(m.format, -1, 0, AVSEEK_FLAG_BYTE) < 0) return E_FAIL;
     for (StreamDecoder* d : {&m.video, &m.audio}) {
         if (d->codec) avcodec_flush_buffers(d->codec);
-        d->flushed = d->ended = false;
+        d->flushed = d->ended = d->resyncing = false;
     }
     swr_free(&m.resampler);
     m.demuxEnded = false;
@@ -494,7 +508,52 @@ HRESULT MovieDecoder::Rewind() {
     m.error.clear();
     m.lastFrameTime = -1;
     m.audioTime = 0;
+    m.held = false;
     return S_OK;
+}
+
+void MovieDecoder::FrameRate(int* num, int* den) const {
+    const Impl& m = *impl_;
+    *num = 0, *den = 1;
+    if (!m.format || m.video.index < 0) return;
+    AVRational rate = m.format->streams[m.video.index]->avg_frame_rate;
+    if (rate.num > 0 && rate.den > 0) *num = rate.num, *den = rate.den;
+}
+
+HRESULT MovieDecoder::Seek(int64_t time) {
+    Impl& m = *impl_;
+    HRESULT hr = Rewind();
+    if (FAILED(hr) || time <= 0) return hr;
+    // The demultiplexer lands a second early, so that the key picture the wanted frame
+    // needs is read too; what comes before the time is decoded and dropped.
+    const int64_t early = time - 10000000;
+    if (early > 0) {
+        const int64_t at = av_rescale_q(early, k100ns, AV_TIME_BASE_Q) + m.startTime;
+        if (av_seek_frame(m.format, -1, at, AVSEEK_FLAG_BACKWARD) >= 0) {
+            for (StreamDecoder* d : {&m.video, &m.audio}) {
+                if (d->codec) avcodec_flush_buffers(d->codec);
+                d->resyncing = true;
+            }
+        } else if (FAILED(hr = Rewind())) {
+            return hr;
+        }
+    }
+    if (!m.video.codec) return S_OK;
+    const int64_t half = std::max<int64_t>(m.videoType.AvgTimePerFrame / 2, 1);
+    for (bool fromStart = early <= 0;;) {
+        if (!NextVideoFrame()) return m.failed ? E_FAIL : S_OK;  // the movie ends before the time
+        if (m.frameTime > time + half && !fromStart) {
+            // The demultiplexer landed after the time: read from the first byte.
+            if (FAILED(hr = Rewind())) return hr;
+            fromStart = true;
+            continue;
+        }
+        fromStart = true;
+        if (m.frameTime >= time - half) {
+            m.held = true;
+            return S_OK;
+        }
+    }
 }
 
 }  // namespace plat::movie

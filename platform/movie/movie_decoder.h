@@ -55,6 +55,13 @@ public:
 
     // Back to the first byte: queues emptied, decoders flushed.
     HRESULT Rewind();
+    // Positions the streams so that the next video frame is the first one shown at
+    // `time` (100 ns units from the start of the movie; a frame covers half a frame
+    // either side of its time). Earlier sound may still come and is for the caller to
+    // drop. Without video, the sound is positioned a little before the time.
+    HRESULT Seek(int64_t time);
+    // The video's frame rate as a fraction; {0, 1} when it is not known.
+    void FrameRate(int* num, int* den) const;
 
     // A demultiplexing or decoding failure happened; its description.
     bool Failed() const;

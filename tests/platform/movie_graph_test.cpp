@@ -206,3 +206,74 @@ TEST_F(MovieGraphTest, ASourceThatIsNoMovieIsNotRenderedAndAFailingOneEndsWithAn
     EXPECT_EQ(testing_support::TakeMessages(kNotify), 1);
     EXPECT_EQ(graph.Stop(), S_OK);
 }
+
+TEST_F(MovieGraphTest, ASegmentGivesExactlyItsFramesAndOneCompletionInEitherTimeFormat) {
+    struct Case {
+        TIME_FORMAT format;
+        int64_t start, stop;
+    };
+    // Frames 30-59, as frames and as the media times a cue list asks for them (frame 29
+    // converts to 9,666,918, just past the frame's own time; it still means frame 29).
+    for (const Case& c : {Case{TIME_FORMAT_FRAME, 30, 59}, Case{TIME_FORMAT_MEDIA_TIME, 10000000, 19666918},
+                          Case{TIME_FORMAT_MEDIA_TIME, 9666918, 19666918}}) {
+        SCOPED_TRACE(c.start);
+        MemoryStream source(Movie(90));
+        FrameRecorder renderer;
+        movie::FilterGraph graph;
+        graph.AddRenderer(&renderer, "Renderer");
+        ASSERT_EQ(graph.RenderSource(&source, kSystemStream, "Source"), S_OK);
+        graph.SetNotifyWindow(nullptr, kNotify, 0);
+        EXPECT_EQ(graph.IsFormatSupported(TIME_FORMAT_FRAME), S_OK);
+        ASSERT_EQ(graph.SetTimeFormat(c.format), S_OK);
+        ASSERT_EQ(graph.StopWhenReady(), S_OK);
+        ASSERT_EQ(graph.SetPositions(c.start, AM_SEEKING_AbsolutePositioning, c.stop, AM_SEEKING_AbsolutePositioning),
+                  S_OK);
+        graph.Run();
+        Advance(graph, 0);
+        int32_t code = 0;
+        for (int i = 0; i < 40 && graph.WaitForCompletion(0, &code) == E_ABORT; ++i) Advance(graph, 33);
+        ASSERT_EQ(code, EC_COMPLETE);
+        const int first = c.start == 9666918 ? 29 : 30;
+        std::vector<int> want;
+        for (int f = first; f <= 59; ++f) want.push_back(f);
+        EXPECT_EQ(renderer.indexes, want);
+        Advance(graph, 1000);
+        EXPECT_EQ(testing_support::TakeMessages(kNotify), 1);
+
+        // Stopped, the next run plays the segment again.
+        graph.Stop();
+        renderer.indexes.clear();
+        graph.Run();
+        Advance(graph, 0);
+        EXPECT_EQ(renderer.indexes, std::vector<int>{first});
+    }
+}
+
+TEST_F(MovieGraphTest, SegmentsFarIntoALongMovieAndBeyondItsEndAreFoundOrEndAtOnce) {
+    // Seeking lands on a key picture before the frame and drops what comes before it.
+    MemoryStream source(Movie(400, 32, 32));
+    FrameRecorder renderer;
+    movie::FilterGraph graph;
+    graph.AddRenderer(&renderer, "Renderer");
+    ASSERT_EQ(graph.RenderSource(&source, kSystemStream, "Source"), S_OK);
+    graph.SetNotifyWindow(nullptr, kNotify, 0);
+    graph.SetTimeFormat(TIME_FORMAT_FRAME);
+    ASSERT_EQ(graph.SetPositions(337, AM_SEEKING_AbsolutePositioning, 340, AM_SEEKING_AbsolutePositioning), S_OK);
+    graph.Run();
+    for (int i = 0; i < 10; ++i) Advance(graph, 33);
+    EXPECT_EQ(renderer.indexes, (std::vector<int>{337 % 216, 338 % 216, 339 % 216, 340 % 216}));
+    int32_t code = 0;
+    EXPECT_EQ(graph.WaitForCompletion(0, &code), S_OK);
+
+    // Past the end (a 32-bit cue field's frame), the segment plays nothing and completes.
+    renderer.indexes.clear();
+    testing_support::TakeMessages(kNotify);
+    ASSERT_EQ(graph.SetPositions(4000000000LL, AM_SEEKING_AbsolutePositioning, 4000000010LL,
+                                 AM_SEEKING_AbsolutePositioning),
+              S_OK);
+    graph.Run();
+    Advance(graph, 33);
+    EXPECT_EQ(graph.WaitForCompletion(1000, &code), S_OK);
+    EXPECT_TRUE(renderer.indexes.empty());
+    EXPECT_EQ(graph.SetPositions(-1, AM_SEEKING_AbsolutePositioning, 5, AM_SEEKING_AbsolutePositioning), E_INVALIDARG);
+}

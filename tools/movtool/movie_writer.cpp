@@ -237,7 +237,7 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
         e.frame->height = spec.height;
         e.frame->format = AV_PIX_FMT_YUV420P;
         if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
-        FillYuv(e.frame, FrameColour(i));
+        FillYuv(e.frame, FrameColour(spec.firstIndex + i));
         if (spec.detail) AddDetail(e.frame, i);
         e.frame->pts = i;
         if (!e.Encode(e.video, e.videoStream, e.frame)) return fail(e.error);

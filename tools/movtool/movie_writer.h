@@ -21,6 +21,9 @@ struct MovieSpec {
     // cost what a real movie's do to decode (for benchmarks; the colours no longer
     // code the indexes).
     bool detail = false;
+    // The colour of frame i codes index firstIndex + i, so that two movies can be told
+    // apart on screen.
+    int firstIndex = 0;
 };
 
 // The system stream; false, with what is wrong in *error, for a spec the encoders refuse.
