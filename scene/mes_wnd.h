@@ -17,9 +17,11 @@
 //   click-wait icon 70 × 69 at (1137, Pos + 124), 40; the bar's hide button at
 //   (1167, Pos + 38), 41.
 //
-// The window's face picture and the face sequences come with their own part; so do the
-// bar's hover tracking, tooltips and clicks, the drag of the window, the backlog and
-// configuration screens it opens, and the scene skip.
+// The speaker's face (CMesCharManager) lies between frame and text; the window shows,
+// hides and fades it with itself, and starts, stops and finishes the face sequences with
+// its messages. The bar's hover tracking, tooltips and clicks, the drag of the window,
+// the backlog and configuration screens it opens, and the scene skip come with their own
+// part.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +30,12 @@
 
 #include "render/sprite_anime.h"
 #include "scene/mes_button.h"
+#include "scene/mes_char_manager.h"
 #include "scene/pronpt_anm.h"
 #include "script/message_window.h"
 
 class CSpriteLayer;
+class CSpriteTexture;
 
 class CMesWnd : public CMesButton {
 public:
@@ -85,6 +89,8 @@ public:
     CSpriteLayer* GetTextSprite() { return m_Text.get(); }
     CSpriteLayer* GetClickWaitSprite() { return m_ClickWait.get(); }
     const CPronptAnm* GetPronpt() const { return m_Pronpt.get(); }
+    // The speaker's face; null outside CreateParts and ReleaseParts.
+    CMesCharManager* GetFace() { return m_Face.get(); }
     int IsRevealRunning() const { return m_RevealRunning; }
     int GetRevealPosition() const { return m_RevealPosition; }
     int IsClickWaitRunning() const { return m_ClickWaitRunning; }
@@ -128,6 +134,8 @@ private:
     void TakeEntryText();
     // Copies w × h at (x, y) of the source into the text sprite at the same place.
     void CopyCell(CSpriteLayer* source, int x, int y, int width, int height);
+    // The face's sprite, or null while there is none.
+    CSpriteTexture* FaceSprite();
     // The window's pictures to its top.
     void PlaceSprites(int top);
 
@@ -137,6 +145,7 @@ private:
     std::unique_ptr<CSpriteLayer> m_ClickWait;
     std::unique_ptr<CPronptAnm> m_Pronpt;
     std::unique_ptr<CSpriteAnime> m_ClickWaitAnime;
+    std::unique_ptr<CMesCharManager> m_Face;
 
     uint32_t m_AutoDeadline = 0;
     int32_t m_ClearAtNext = 1;

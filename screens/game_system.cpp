@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
+#include "scene/face_voice.h"
 #include "scene/mes_wnd.h"
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
@@ -195,7 +196,8 @@ void CGameSystem::Create() {
     // configuration, sound, save and load pages (the last two with the same text,
     // "セーブオブジェクトの作成に失敗しました。"), each with its part.
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
-    // The face sequences and the movie volume come here, with their parts.
+    Make(m_FaceVoice, "表情オブジェクトの作成に失敗しました。");
+    // The movie volume comes here, with its part.
 }
 
 void CGameSystem::Destroy() {
@@ -214,6 +216,7 @@ void CGameSystem::Destroy() {
     m_Pages[SYSTEM_PAGE_SOUND].reset();
     m_Pages[SYSTEM_PAGE_CONFIG].reset();
     m_Pages[SYSTEM_PAGE_BACKLOG].reset();
+    m_FaceVoice.reset();
 }
 
 ISelect* CGameSystem::GetPage(int page) { return page >= 0 && page < kPageCount ? m_Pages[page].get() : nullptr; }
