@@ -90,6 +90,9 @@ public:
     virtual int GetLayerKind() { return 0; }
     // Appends a copy of a command to the list.
     void AddAnimeCommand(const ANIME_COMMAND& command);
+    // Drops the commands of the list that read another sprite (a cross-fade's source, a
+    // scroll's scratch), under the sprite's lock: that sprite is about to go.
+    void ForgetCommandsUsing(const CSprite* other);
     ICriticalSection* GetLock() { return &m_Lock; }
     // The list itself; hold the sprite's lock while it may play.
     std::vector<ANIME_COMMAND>& GetCommands() { return m_Commands; }

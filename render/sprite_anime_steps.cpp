@@ -34,6 +34,14 @@ void CSprite::AddAnimeCommand(const ANIME_COMMAND& command) {
     m_Commands.push_back(command);
 }
 
+void CSprite::ForgetCommandsUsing(const CSprite* other) {
+    if (!other) return;
+    CCriticalSectionLock lock(&m_Lock);
+    std::erase_if(m_Commands, [other](const ANIME_COMMAND& c) {
+        return c.CrossFadeSource == other || c.ScrollSprite == other;
+    });
+}
+
 void CSprite::StartWait(const ANIME_COMMAND& command) {
     m_WaitCounter = command.WaitCount;
     m_AnimeFlags |= ANIME_WAIT;

@@ -10,6 +10,7 @@
 #include "render/anime_command.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
+#include "render/sprite_texture.h"
 #include "scene/mes_settings.h"
 #include "script/pelmor_doc.h"
 
@@ -47,6 +48,8 @@ bool CMesWnd::CreateParts() {
         m_ClickWaitAnime.reset(new (std::nothrow) CSpriteAnime);
         if (!m_Pronpt || !m_ClickWaitAnime) throw CExecException("レイヤーオブジェクトの作成に失敗しました。");
         m_ClickWaitAnime->AddSprite(m_ClickWait.get());
+        m_Face.reset(new (std::nothrow) CMesCharManager);
+        if (!m_Face) throw CExecException("レイヤーオブジェクトの作成に失敗しました。");
         ApplyColor();
     } catch (const CExecException&) {
         return false;
@@ -61,6 +64,7 @@ void CMesWnd::ReleaseParts() {
     m_Frame.reset();
     m_Text.reset();
     m_ClickWait.reset();
+    m_Face.reset();
 }
 
 int CMesWnd::IsSaveLocked() { return ValueFlag(kReplayMode) != 0 ? 1 : 0; }
@@ -93,6 +97,7 @@ void CMesWnd::OpenWindow(int atOnce) {
     if (SceneSkipOn() || IsOpen() || !m_Frame) return;
     PlaceSprites(GetMesWndPosSetting());
     CSpriteLayer* hide = GetButtonSprite(kHideButton);
+    CSpriteTexture* face = FaceSprite();
     CSpriteAnime anime;
     for (CSpriteLayer* sprite : {m_Frame.get(), m_Text.get(), hide}) {
         if (!sprite) continue;
@@ -103,6 +108,13 @@ void CMesWnd::OpenWindow(int atOnce) {
             sprite->AddAnimeCommand(AlphaFadeCommand(kFadeSteps, 1, 0, 255));
             anime.AddSprite(sprite);
         }
+    }
+    if (atOnce && face) {
+        // Opaque too: a face that faded out with the window has alpha 0.
+        face->SetAlpha(255);
+        face->SetVisible(1);
+    } else if (m_Face) {
+        m_Face->FadeIn(&anime);
     }
     SlideBarIn(atOnce ? nullptr : &anime, 0);
     if (atOnce)
@@ -123,6 +135,7 @@ void CMesWnd::CloseAnimation() {
         sprite->AddAnimeCommand(AlphaFadeCommand(kFadeSteps, 0, 255, 0));
         anime.AddSprite(sprite);
     }
+    if (m_Face) m_Face->FadeOut(&anime);
     SlideBarOut(&anime, 0, 1);
     anime.Play(1, CEffectWait::SKIP_USUAL, 15, 0);
     m_Shown = 0;
@@ -130,12 +143,14 @@ void CMesWnd::CloseAnimation() {
 }
 
 void CMesWnd::HideNow() {
-    for (CSpriteLayer* sprite : {GetButtonSprite(kHideButton), m_Text.get(), m_Frame.get()})
+    for (CSpriteLayer* sprite : {GetButtonSprite(kHideButton), m_Text.get(), m_Frame.get(), static_cast<CSpriteLayer*>(FaceSprite())})
         if (sprite) sprite->SetVisible(0);
     SlideBarOut(nullptr, 0, 1);
     m_Shown = 0;
     RedrawIfReady();
 }
+
+CSpriteTexture* CMesWnd::FaceSprite() { return m_Face ? m_Face->GetFaceSprite() : nullptr; }
 
 void CMesWnd::ClearText() {
     if (!m_Text) return;
@@ -145,7 +160,7 @@ void CMesWnd::ClearText() {
 
 void CMesWnd::SetVisible(int visible) {
     if (!IsOpen()) return;
-    for (CSpriteLayer* sprite : {GetButtonSprite(kHideButton), m_Text.get(), m_Frame.get()})
+    for (CSpriteLayer* sprite : {GetButtonSprite(kHideButton), m_Text.get(), m_Frame.get(), static_cast<CSpriteLayer*>(FaceSprite())})
         if (sprite) visible ? sprite->Show() : sprite->Hide();
 }
 

@@ -23,7 +23,9 @@
 // skip first, and otherwise does what "/Config/System" says. With "/Config/MesWnd/IsMove"
 // other than 1 the window can be dragged up and down by its body (top 10-464).
 //
-// The window's face picture and the face sequences come with their own part.
+// The speaker's face (CMesCharManager) lies between frame and text; the window shows,
+// hides and fades it with itself, and starts, stops and finishes the face sequences with
+// its messages.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +34,12 @@
 
 #include "render/sprite_anime.h"
 #include "scene/mes_button.h"
+#include "scene/mes_char_manager.h"
 #include "scene/pronpt_anm.h"
 #include "script/message_window.h"
 
 class CSpriteLayer;
+class CSpriteTexture;
 
 class CMesWnd : public CMesButton {
 public:
@@ -99,6 +103,8 @@ public:
     CSpriteLayer* GetTextSprite() { return m_Text.get(); }
     CSpriteLayer* GetClickWaitSprite() { return m_ClickWait.get(); }
     const CPronptAnm* GetPronpt() const { return m_Pronpt.get(); }
+    // The speaker's face; null outside CreateParts and ReleaseParts.
+    CMesCharManager* GetFace() { return m_Face.get(); }
     int IsRevealRunning() const { return m_RevealRunning; }
     int GetRevealPosition() const { return m_RevealPosition; }
     int IsClickWaitRunning() const { return m_ClickWaitRunning; }
@@ -153,6 +159,8 @@ private:
     void TakeEntryText();
     // Copies w × h at (x, y) of the source into the text sprite at the same place.
     void CopyCell(CSpriteLayer* source, int x, int y, int width, int height);
+    // The face's sprite, or null while there is none.
+    CSpriteTexture* FaceSprite();
     // The window's pictures to its top.
     void PlaceSprites(int top);
 
@@ -162,6 +170,7 @@ private:
     std::unique_ptr<CSpriteLayer> m_ClickWait;
     std::unique_ptr<CPronptAnm> m_Pronpt;
     std::unique_ptr<CSpriteAnime> m_ClickWaitAnime;
+    std::unique_ptr<CMesCharManager> m_Face;
 
     uint32_t m_AutoDeadline = 0;
     int32_t m_ClearAtNext = 1;

@@ -8,6 +8,7 @@
 #include "platform/sync.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
+#include "scene/face_voice.h"
 #include "scene/mes_settings.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
@@ -87,6 +88,8 @@ void CMesWnd::Enter() {
         SetAutoDeadline();
         BeginReveal();
         OpenWindow(0);
+        // A face sequence loaded for this message starts its timing now.
+        if (CFaceVoice* sequence = FindFaceVoice()) sequence->Begin();
         // Full speed (or the reveal switched off) shows the text as soon as the window
         // is open.
         if (GetPercentSetting(config_keys::kMesWndSpeed) == 100 || GetConfigInt(config_keys::kMesWndShowSpeedEnable) == 0)
@@ -172,7 +175,9 @@ void CMesWnd::UpdateVoiceLoop() {
     if (IsVoiceLoop() && m_HasVoice && !readSkipping) {
         if (!IsVoiceChannelPlaying(0) && IsVoicePlayable(m_VoiceName) && !m_Input->Query(CInput::kCtrl, 0)) PlayVoice();
     } else if (m_HasVoice && !IsVoicePlayable(m_VoiceName)) {
-        // Voices (or this speaker's) were switched off meanwhile.
+        // Voices (or this speaker's) were switched off meanwhile: the face change that
+        // went with the voice ends where it stands.
+        if (CFaceVoice* sequence = FindFaceVoice()) sequence->Stop();
         EndVoice(1);
     }
 }
@@ -184,6 +189,8 @@ void CMesWnd::Leave() {
     if (m_ClickWait) m_ClickWait->SetVisible(0);
     m_ClickWaitRunning = 0;
     ClearGameStatusBits(GAME_STATUS_CAPTURED);
+    // A sequence the message did not finish (a document code ended it) is dropped.
+    if (CFaceVoice* sequence = FindFaceVoice()) sequence->Cancel();
     ClearGameStatusBits(GAME_STATUS_CAN_SAVE);
 }
 
@@ -232,6 +239,7 @@ void CMesWnd::Decide() {
                 DrawButton(kReadSkipButton, 0, 0);
             }
         }
+        if (CFaceVoice* sequence = FindFaceVoice()) sequence->Finish();
         EndVoiceOnClick();
         if (m_Mode == 0 || m_Mode == 2) {
             ISelect::Decide();
@@ -409,6 +417,7 @@ void CMesWnd::OnLeftClick() {
         DrawButton(kSkipAllButton, 0, 0);
         RedrawButtons(0);
         RedrawIfReady();
+        if (CFaceVoice* sequence = FindFaceVoice()) sequence->Finish();
         m_Running = 0;
         return;
     }

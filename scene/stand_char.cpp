@@ -303,12 +303,7 @@ void CStandChar::QueueVanish(CSpriteAnime* anime, int steps) {
 }
 
 void CStandChar::ForgetCommandsUsing(CSpriteLayer* layer) {
-    if (!m_Body || !layer) return;
-    CCriticalSectionLock lock(m_Body->GetLock());
-    std::vector<ANIME_COMMAND>& commands = m_Body->GetCommands();
-    std::erase_if(commands, [layer](const ANIME_COMMAND& c) {
-        return c.CrossFadeSource == layer || c.ScrollSprite == layer;
-    });
+    if (m_Body) m_Body->ForgetCommandsUsing(layer);
 }
 
 void CStandChar::LoadNextPicture(const std::string& pictureName) {

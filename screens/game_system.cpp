@@ -22,6 +22,7 @@
 #include "media/movie_volume.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
+#include "scene/face_voice.h"
 #include "scene/mes_wnd.h"
 #include "scene/normal_select.h"
 #include "scene/select.h"
@@ -210,7 +211,7 @@ void CGameSystem::Create() {
     MakePage<CSaveDialog>(SYSTEM_PAGE_SAVE);
     MakePage<CLoadDialog>(SYSTEM_PAGE_LOAD);
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
-    // The face sequences come here, with their part.
+    Make(m_FaceVoice, "表情オブジェクトの作成に失敗しました。");
     Make(m_MovieVolume, "ムービーボリュームオブジェクトの作成に失敗しました。");
 }
 
@@ -233,6 +234,7 @@ void CGameSystem::Destroy() {
     m_Pages[SYSTEM_PAGE_CONFIG].reset();
     m_Pages[SYSTEM_PAGE_BACKLOG].reset();
     m_MovieVolume.reset();
+    m_FaceVoice.reset();
 }
 
 template <typename Page>

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 
+class CFaceVoice;
 class CLoadDialog;
 class CMesWnd;
 class CMovieVolume;
@@ -104,6 +105,8 @@ public:
     CLoadDialog* GetLoadPage();
     CStandCharManager* GetStandChars() { return m_StandChars.get(); }
     CMovieVolume* GetMovieVolume() { return m_MovieVolume.get(); }
+    // The face-sequence player; null before Create.
+    CFaceVoice* GetFaceVoice() { return m_FaceVoice.get(); }
 
 private:
     // A page of the hub, made unless one is there (a test's).
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<CMesWnd> m_MesWnd;
     std::unique_ptr<CNormalSelect> m_Select;
     std::unique_ptr<CStandCharManager> m_StandChars;
+    std::unique_ptr<CFaceVoice> m_FaceVoice;
     std::unique_ptr<CMovieVolume> m_MovieVolume;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];

@@ -7,6 +7,7 @@
 #include "render/sprite.h"
 #include "script/cg_registry.h"
 #include "script/extras_host.h"
+#include "script/face_host.h"
 #include "script/flag_set.h"
 #include "script/func_select.h"
 #include "script/history_buffer.h"
@@ -116,13 +117,24 @@ void CFuncExec::ExecuteScreenEffect() {
 }
 
 void CFuncExec::ExecuteFace() {
-    // The message window's face; every op that names a picture pops it.
-    switch (PopInt()) {
-        case 6:
-        case 7:
-        case 8:
-        case 13: PopValue(); break;
-        default: break;
+    // The message window's face; every op that names a picture pops it. The face's own
+    // operations keep still while a scene skip runs (all but clearing).
+    const int32_t op = PopInt();
+    std::string name;
+    if (op == 6 || op == 7 || op == 8 || op == 13) name = PopText();
+    IMessageFace* face = GetMessageFace();
+    if (!face) return;
+    switch (op) {
+        case 6: face->Show(name); return;
+        case 7: face->SetFace(name); return;
+        case 8: face->SetExtra(name); return;
+        case 9: face->FadeInAndWait(); return;
+        case 10: face->ClearText(); return;
+        case 11: face->HideAndClear(); return;
+        case 12: face->Clear(); return;
+        case 13: face->ShowAlternate(name); return;
+        case 14: face->HideWindowNow(); return;
+        default: return;  // 4 and 5, the scene skip's, come with it
     }
 }
 
@@ -376,8 +388,17 @@ void CFuncExec::ExecutePopupPictures() {
 }
 
 void CFuncExec::ExecuteFaceSequence() {
-    // Op 0 loads a sequence by name.
-    if (PopInt() == 0) PopValue();
+    // Op 0 loads a sequence by name, op 1 drops the loaded one; neither while a scene
+    // skip runs.
+    const int32_t op = PopInt();
+    std::string name;
+    if (op == 0) name = PopText();
+    IFaceSequence* player = GetFaceSequence();
+    if (!player || SceneSkipping()) return;
+    if (op == 0)
+        player->Load(name);
+    else if (op == 1)
+        player->Cancel();
 }
 
 int32_t CFuncExec::SkipQuery() {
