@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
+#include "scene/mes_fade_sprite.h"
 #include "scene/mes_wnd.h"
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
@@ -31,6 +32,7 @@
 #include "script/func_onemes.h"
 #include "script/message_window.h"
 #include "script/pelmor_doc.h"
+#include "script/presentation_host.h"
 #include "script/stand_char_host.h"
 
 namespace {
@@ -191,9 +193,10 @@ void CGameSystem::Create() {
     // The full-screen letter comes here, with its screen.
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
-    // The choice display and the message fade sprite come here, then the backlog,
-    // configuration, sound, save and load pages (the last two with the same text,
-    // "セーブオブジェクトの作成に失敗しました。"), each with its part.
+    // The choice display comes here.
+    Make(m_MesFadeSprite, "メッセージスプライトの作成に失敗しました。");
+    // Then the backlog, configuration, sound, save and load pages (the last two with the
+    // same text, "セーブオブジェクトの作成に失敗しました。"), each with its part.
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");
     // The face sequences and the movie volume come here, with their parts.
 }
@@ -214,6 +217,7 @@ void CGameSystem::Destroy() {
     m_Pages[SYSTEM_PAGE_SOUND].reset();
     m_Pages[SYSTEM_PAGE_CONFIG].reset();
     m_Pages[SYSTEM_PAGE_BACKLOG].reset();
+    m_MesFadeSprite.reset();
 }
 
 ISelect* CGameSystem::GetPage(int page) { return page >= 0 && page < kPageCount ? m_Pages[page].get() : nullptr; }
@@ -476,6 +480,8 @@ void ClearGameStatusBits(uint32_t bits) {
 IStandCharManager* GetStandCharManager() {
     return g_GameSystem ? g_GameSystem->GetStandChars() : nullptr;
 }
+
+IFunc* GetMessageFadeSprite() { return g_GameSystem ? g_GameSystem->GetMesFadeSprite() : nullptr; }
 
 IMessageWindow* GetMessageWindow() {
     CMesWnd* window = g_GameSystem ? g_GameSystem->GetMesWnd() : nullptr;

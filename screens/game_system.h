@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 
+class CMesFadeSprite;
 class CMesWnd;
 class CStandCharManager;
 class ISelect;
@@ -94,6 +95,8 @@ public:
     ISelect* GetPage(int page);
     void SetPage(int page, std::unique_ptr<ISelect> part);
     CStandCharManager* GetStandChars() { return m_StandChars.get(); }
+    // The full-screen text of the game-function family.
+    CMesFadeSprite* GetMesFadeSprite() { return m_MesFadeSprite.get(); }
 
 private:
     void SetLock(uint32_t bits);
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<uint32_t> m_GameStatus;
     std::unique_ptr<CMesWnd> m_MesWnd;
     std::unique_ptr<CStandCharManager> m_StandChars;
+    std::unique_ptr<CMesFadeSprite> m_MesFadeSprite;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];
 };
