@@ -15,6 +15,7 @@
 #include "script/func_music.h"
 #include "script/func_onemes.h"
 #include "script/func_save.h"
+#include "script/func_script.h"
 #include "script/func_select.h"
 #include "script/func_sprite.h"
 #include "script/func_ui.h"
@@ -209,6 +210,11 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             family.Execute(&script);
             return;
         }
+        case 21: {
+            CFuncScript family;
+            family.Execute(&script);
+            return;
+        }
         case 22: {
             CFuncBackLog family;
             family.Execute(&script);
@@ -238,14 +244,13 @@ void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
             // The machine's own, which lives as long as the machine.
             if (m_FuncExec) m_FuncExec->Execute(&script);
             return;
-        // The other registered families (3, 11-13, 20, 21, 25, 28) join with their command
+        // The other registered families (3, 11-13, 20, 25, 28) join with their command
         // sets; until then a call of one leaves its arguments on the stack.
         case 3:
         case 11:
         case 12:
         case 13:
         case 20:
-        case 21:
         case 25:
         case 28:
             return;

@@ -26,6 +26,7 @@
 #include "platform/window.h"
 #include "scene/area_map.h"
 #include "script/pelmor_doc.h"
+#include "tests/support/sample_game_start.h"
 #include "tests/support/sound_threads.h"
 #include "tools/mestool/mes_assembler.h"
 
@@ -295,6 +296,7 @@ GameHarness::GameHarness() : m_State(std::make_unique<State>(m_Folder)) {
                    "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<InstallSetting>\r\n\t<InstallPath>" + install +
                        "</InstallPath>\r\n\t<RunExe>" + install + "vessrane</RunExe>\r\n</InstallSetting>\r\n");
     fs::create_directories(m_Folder.File("run"));
+    StartAtStory(m_Folder);
 }
 
 GameHarness::~GameHarness() {
@@ -317,6 +319,8 @@ GameHarness::~GameHarness() {
 void GameHarness::SetConfig(const std::string& path, int32_t value) { m_State->m_Config.emplace_back(path, value); }
 
 void GameHarness::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) { m_Folder.Write(name, bytes); }
+
+void GameHarness::StartAtTitle() { testing_support::StartAtTitle(m_Folder); }
 
 void GameHarness::SetStartScript(const std::string& source) {
     std::vector<uint8_t> bytes;

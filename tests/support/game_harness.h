@@ -17,6 +17,7 @@
 //
 //   GameHarness game;
 //   game.SetStartScript(source);         // optional: a start-up script of the test's own
+//   game.StartAtTitle();                 // optional: the sample's title, not its story
 //   ASSERT_TRUE(game.Start());
 //   game.RunUntil(2000);
 //   EXPECT_EQ(game.LastFrame().At(640, 600), ...);
@@ -59,6 +60,9 @@ public:
     // A loose file in the game's folder, which the game finds before an archive member of
     // the same name.
     void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    // The sample game starts at its story, where its start-up script would go on to the
+    // title (sample_game_start.h); this makes it start at the title, as a player's does.
+    void StartAtTitle();
     // The start-up script, assembled from mestool source, as a loose "start.mes".
     void SetStartScript(const std::string& source);
     const TempDir& Folder() const { return m_Folder; }

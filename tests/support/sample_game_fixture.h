@@ -1,7 +1,7 @@
-// The sample game as a player starts it, headless: a private copy of its data (the
-// game's folder is never written) as the working folder, the program's paths, the sound
-// device mixed by hand, the main window, the renderer and the input devices. Tests skip
-// when the sample game is not built.
+// The sample game as a player starts it, headless, from its story (sample_game_start.h):
+// a private copy of its data (the game's folder is never written) as the working folder,
+// the program's paths, the sound device mixed by hand, the main window, the renderer and
+// the input devices. Tests skip when the sample game is not built.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "tests/support/sample_game_start.h"
 #include "tests/support/temp_dir.h"
 
 class SampleGameFixture : public testing::Test {
@@ -30,6 +31,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(game))
             if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), dir.File(entry.path().filename().string()));
         fs::create_directories(dir.File("savedata"));
+        testing_support::StartAtStory(dir);
         // The game names its archives from its own folder, as it runs there.
         previousDir = fs::current_path();
         fs::current_path(dir.Path());
