@@ -23,6 +23,7 @@
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
 #include "scene/face_voice.h"
+#include "scene/mes_fade_sprite.h"
 #include "scene/mes_wnd.h"
 #include "scene/normal_select.h"
 #include "scene/select.h"
@@ -38,6 +39,7 @@
 #include "script/func_onemes.h"
 #include "script/message_window.h"
 #include "script/pelmor_doc.h"
+#include "script/presentation_host.h"
 #include "script/stand_char_host.h"
 
 namespace {
@@ -201,7 +203,8 @@ void CGameSystem::Create() {
     Make(m_Select, "選択肢オブジェクトの作成に失敗しました。");
     if (!m_Select->CreateParts()) throw CExecException("選択肢オブジェクトの作成に失敗しました。");
     SetChoiceDisplay(m_Select.get());
-    // The message fade sprite comes here, then the backlog page. The configuration and
+    Make(m_MesFadeSprite, "メッセージスプライトの作成に失敗しました。");
+    // The backlog page comes here. The configuration and
     // sound pages make their pictures when first shown, and so do the save and load
     // pages (a page whose pictures cannot be made then says so and leaves the loop);
     // the slot operations (the quick and automatic saves, the quick load and the
@@ -235,6 +238,7 @@ void CGameSystem::Destroy() {
     m_Pages[SYSTEM_PAGE_BACKLOG].reset();
     m_MovieVolume.reset();
     m_FaceVoice.reset();
+    m_MesFadeSprite.reset();
 }
 
 template <typename Page>
@@ -530,6 +534,8 @@ bool RunHubAutoSave() {
     CSaveDialog* page = g_GameSystem ? g_GameSystem->GetSavePage() : nullptr;
     return page && page->AutoSave();
 }
+
+IFunc* GetMessageFadeSprite() { return g_GameSystem ? g_GameSystem->GetMesFadeSprite() : nullptr; }
 
 IMessageWindow* GetMessageWindow() {
     CMesWnd* window = g_GameSystem ? g_GameSystem->GetMesWnd() : nullptr;

@@ -24,6 +24,7 @@
 
 class CFaceVoice;
 class CLoadDialog;
+class CMesFadeSprite;
 class CMesWnd;
 class CMovieVolume;
 class CNormalSelect;
@@ -107,6 +108,8 @@ public:
     CMovieVolume* GetMovieVolume() { return m_MovieVolume.get(); }
     // The face-sequence player; null before Create.
     CFaceVoice* GetFaceVoice() { return m_FaceVoice.get(); }
+    // The full-screen text of the game-function family.
+    CMesFadeSprite* GetMesFadeSprite() { return m_MesFadeSprite.get(); }
 
 private:
     // A page of the hub, made unless one is there (a test's).
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<CStandCharManager> m_StandChars;
     std::unique_ptr<CFaceVoice> m_FaceVoice;
     std::unique_ptr<CMovieVolume> m_MovieVolume;
+    std::unique_ptr<CMesFadeSprite> m_MesFadeSprite;
     // The configuration, sound, backlog, save and load pages, by page id.
     std::unique_ptr<ISelect> m_Pages[kPageCount];
 };

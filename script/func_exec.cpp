@@ -5,6 +5,7 @@
 #include "app/input.h"
 #include "render/screen_pictures.h"
 #include "render/sprite.h"
+#include "script/bgv_play.h"
 #include "script/cg_registry.h"
 #include "script/extras_host.h"
 #include "script/face_host.h"
@@ -21,13 +22,16 @@ CFuncExec::CFuncExec(CScriptVM& machine) { m_VM = &machine; }
 
 CFuncExec::~CFuncExec() { Release(); }
 
-// The other members of this family (the pop-up pictures, the shake and its set, the
-// background voices) join it with the parts they belong to; the screen effect and its
-// set are made by their first start.
-void CFuncExec::Init() { m_CGRegistry = std::make_unique<CCGRegistry>(); }
+// The screen effect and its set are made by their first start.
+void CFuncExec::Init() {
+    InitPresentations();
+    m_CGRegistry = std::make_unique<CCGRegistry>();
+}
 
 void CFuncExec::Release() {
+    ReleaseVoices();
     m_CGRegistry.reset();
+    ReleasePresentations();
     // The set before its effect, so that no step outlives the effect it carries.
     DeleteScreenEffect(m_Effect);
 }
@@ -336,55 +340,6 @@ void CFuncExec::ExecuteStandChars() {
 void CFuncExec::ExecuteLetters() {
     // Op 1 shows a piece of a letter from eight values.
     if (PopInt() == 1) PopInts(8);
-}
-
-void CFuncExec::ExecuteBackgroundVoices() {
-    switch (PopInt()) {
-        case 0:
-        case 2: PopInts(2); break;  // name, player
-        case 1:
-        case 3:
-        case 4: PopValue(); break;  // player
-        default: break;
-    }
-}
-
-void CFuncExec::ExecuteShake() {
-    // Op 2 sets the row.
-    if (PopInt() == 2) PopValue();
-}
-
-void CFuncExec::ExecuteEffectSequence() {
-    switch (PopInt()) {
-        case 0: PopValue(); break;  // the opening text's kind
-        case 3: PopInts(3); break;  // the mosaic's from, to and steps
-        default: break;
-    }
-}
-
-void CFuncExec::ExecuteMessageSprite() {
-    // The message fade sprite pops its own sub-code and arguments.
-    switch (PopInt()) {
-        case 3: PopInts(3); break;  // frames, an unused value, mode
-        case 4:
-        case 5:
-        case 6: PopValue(); break;  // frames
-        default: break;
-    }
-}
-
-void CFuncExec::ExecutePopupPictures() {
-    switch (PopInt()) {
-        case 0:
-            // Name, delay and kind; the new picture's id answers, 0 where none is made
-            // (also under a scene skip, so that the stack depth is the same either way).
-            PopInts(3);
-            PushInt(0);
-            break;
-        case 1:
-        case 10: PopValue(); break;  // id
-        default: break;
-    }
 }
 
 void CFuncExec::ExecuteFaceSequence() {

@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "script/ifunc.h"
+#include "script/presentation_host.h"
 #include "script/screen_effect_host.h"
 
 class CCGRegistry;
+class IBGVPlay;
 
 class CFuncExec final : public IFunc {
 public:
@@ -44,6 +47,11 @@ public:
 
     // The picture-unlock registry of sub-command 12; null outside Init and Release.
     CCGRegistry* GetCGRegistry() { return m_CGRegistry.get(); }
+    // Background-voice player 0 or 1 of sub-command 961; null for other numbers and
+    // outside Init and Release.
+    IBGVPlay* GetVoicePlayer(int32_t player);
+    IPopupPictures* GetPopupPictures() { return m_Popups.get(); }
+    SHAKE_SLOT& GetShake() { return m_Shake; }
 
 private:
     // The arguments of one sub-command, in popping order.
@@ -66,8 +74,17 @@ private:
     void ExecutePopupPictures();       // 1006
     void ExecuteFaceSequence();        // 1007
     int32_t SkipQuery();               // 1009
+    // The members of sub-commands 961, 993 and 1006 (func_exec_presentation.cpp).
+    void InitPresentations();
+    void ReleaseVoices();
+    void ReleasePresentations();
 
     std::unique_ptr<CCGRegistry> m_CGRegistry;
     // The running screen effect of sub-command 1001 and the set that plays it.
     SCREEN_EFFECT_SLOT m_Effect;
+    // The two background-voice players (voice channels 1 and 2), the pop-up pictures,
+    // and the shake with the set that plays it.
+    std::vector<std::unique_ptr<IBGVPlay>> m_Voices;
+    std::unique_ptr<IPopupPictures> m_Popups;
+    SHAKE_SLOT m_Shake;
 };

@@ -103,11 +103,10 @@ bool EffectGame::Start(std::string* error) {
     if (!mestool::Assemble("end\n", start, error)) return false;
     if (!Pack(dir, "script.arc", {{"START.MES", start}}, arctool::Packing::Lzss, error)) return false;
     if (!Pack(dir, "movie.arc", {}, arctool::Packing::Raw, error)) return false;
-    if (!Pack(dir, "data.arc",
-              {{"18.BIN", Rule(18)}, {"61.BIN", Rule(61)}, {"302.BIN", Rule(302)}, {"303.BIN", Rule(303)},
-               {"304.BIN", Rule(304)}},
-              arctool::Packing::Raw, error))
-        return false;
+    std::vector<arctool::Member> data = {{"18.BIN", Rule(18)},   {"61.BIN", Rule(61)},   {"302.BIN", Rule(302)},
+                                         {"303.BIN", Rule(303)}, {"304.BIN", Rule(304)}};
+    data.insert(data.end(), extraData.begin(), extraData.end());
+    if (!Pack(dir, "data.arc", data, arctool::Packing::Raw, error)) return false;
     std::vector<arctool::Member> pictures;
     for (const PictureRecipe& recipe : Recipes()) {
         std::vector<uint8_t> bytes;

@@ -41,6 +41,8 @@ public:
     testing_support::TempDir dir;
     // AKB pictures added to the layer archive (names not among the recipes').
     std::vector<arctool::Member> extraPictures;
+    // Members added to the data archive (rule masks, pop-up definitions).
+    std::vector<arctool::Member> extraData;
 
 private:
     bool m_VideoStarted = false;
