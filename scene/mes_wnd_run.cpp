@@ -26,7 +26,6 @@ constexpr size_t kSaveExists = 53;
 bool RevealFirst(int hovered) { return hovered < 0 || (hovered >= 0 && hovered <= 3) || hovered == 6; }
 constexpr int kSaveButton = 0, kLoadButton = 1, kBacklogButton = 6, kReadSkipButton = 8, kSkipAllButton = 9,
               kConfigButton = 10;
-constexpr size_t kSaveExists = 53;
 
 bool SceneSkipOn() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
