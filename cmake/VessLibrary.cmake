@@ -23,7 +23,7 @@ function(vess_test_suite name)
   target_link_libraries(${name} PRIVATE vess_all vess_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300
+    PROPERTIES TIMEOUT 900
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -59,7 +59,7 @@ std::vector<Row> AllRows() {
         {15, {0, 1, 50}, 0}, {15, {1}, 0},
         {30, {}, 1}, {31, {}, 1}, {32, {}, 1},
         {33, {0}, 0}, {33, {1, 1, 2, 3, 4, 5, 6, 7, 8}, 0}, {33, {2}, 0}, {33, {3}, 0},
-        {110, {0}, 1},
+
         {961, {0, "v", 0}, 0}, {961, {1, 0}, 0}, {961, {2, "v", 1}, 0}, {961, {3, 1}, 0}, {961, {4, 0}, 0},
         {961, {9}, 0},
         {989, {0}, 0}, {990, {0}, 1},
@@ -141,9 +141,9 @@ TEST_F(FuncExecTest, EverySubCommandTakesExactlyItsArgumentsWithAndWithoutAScene
 }
 
 TEST_F(FuncExecTest, ResultsOfPartsNotThereAreNeutral) {
-    // The extras, the title and the staff roll answer -1; a pop-up picture's id is 0.
+    // The extras and the staff roll answer -1; a pop-up picture's id is 0. (The title
+    // runs its page and waits for the player; its own tests drive it.)
     for (int sub : {30, 31, 32}) EXPECT_EQ(RunOver(ExecCall(sub, {}))[0].value, -1) << sub;
-    EXPECT_EQ(RunOver(ExecCall(110, {0}))[0].value, -1);
     EXPECT_EQ(RunOver(ExecCall(990, {1}))[0].value, -1);
     for (int skip : {0, 1}) {
         SetSceneSkip(skip);

@@ -223,9 +223,9 @@ TEST_F(ScriptVMTest, ScriptsThatLeaveTheirCodeEndWithAMessage) {
 
 TEST_F(ScriptVMTest, FamiliesByIdAndTheErrorFormat) {
     // An unassigned opcode does nothing; line numbers appear in the messages; unknown
-    // family ids are shown and leave the stack; a registered family that is not built
-    // yet leaves its arguments too; three values are dropped by opcode 254.
-    ASSERT_EQ(Run(Make("push 12\nline\nop 100\npush 4\nfamily\npush 30\nfamily\npush 1\npush 20\nfamily\npush 1\npush 2\npush 3\ndrop3\nend\n")), 1);
+    // family ids are shown and leave the stack as it was; three values are dropped by
+    // opcode 254.
+    ASSERT_EQ(Run(Make("push 12\nline\nop 100\npush 1\npush 4\nfamily\npush 30\nfamily\npush 1\npush 2\npush 3\ndrop3\nend\n")), 1);
     EXPECT_EQ(vm().GetStack(), (std::vector<SCRIPT_VALUE>{{0, 1}}));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"登録されていないファンクションの呼び出しです(12)\ntest.mes",
                                                      "登録されていないファンクションの呼び出しです(12)\ntest.mes"}));

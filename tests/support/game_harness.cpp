@@ -382,7 +382,7 @@ bool GameHarness::Ended() const {
     return m_State->m_Phase == State::Phase::Ended;
 }
 
-GameHarness::Frame GameHarness::LastFrame() const {
+const GameHarness::Frame& GameHarness::LastFrame() const {
     std::lock_guard<std::mutex> lock(m_State->m_Lock);
     return m_State->m_LastFrame;
 }

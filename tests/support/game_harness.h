@@ -82,7 +82,10 @@ public:
     bool Ended() const;
 
     // The last frame the game presented (a copy), its time, and how many it presented.
-    Frame LastFrame() const;
+    // The frame is the harness's own, not a copy: it stays as it is while the game is
+    // paused and inside a RunUntil condition, and changes as the game runs on. Copy it to
+    // keep it across a run.
+    const Frame& LastFrame() const;
     uint32_t LastFrameTime() const;
     uint64_t FramesPresented() const;
 
