@@ -112,13 +112,8 @@ private:
     // automatic save sees the slots as stored.
     void ReloadSlotTable();
 
-    // The bar of the message window under the choices.
-    int TrackBar();
-    // What a decided bar button does at the choice.
+    // What a decided bar button does at the choice, after the bar's own press.
     void DecideBar();
-    // The bar button's own press: nothing for a disabled one (the bar hover becomes 100),
-    // else its sound and the wait for the release.
-    void PressBarButton();
     void MoveToBar(int id);
     void MoveTo(int id);
 

@@ -1,7 +1,6 @@
 // What the choice display does with the player's input: the pass that follows the
 // pointer, deciding a row, an arrow or a bar button, the right click, Backspace, the
 // wheel and the arrow keys.
-#include "app/api_mouse.h"
 #include "app/config_accessors.h"
 #include "app/game_system_getter.h"
 #include "app/input.h"
@@ -21,14 +20,13 @@ constexpr size_t kReplayMode = 69, kSaveExists = 53;
 constexpr int kSoundChannel = 4;
 // Bar ids.
 constexpr int kSaveButton = 0, kLoadButton = 1, kBackLogButton = 6, kConfigButton = 10;
-constexpr int kDisabledPressed = 100;
 
 bool InBodyGroup(int id) { return id >= 256 && id < 512; }
 
 }  // namespace
 
 void CNormalSelect::Update() {
-    m_BarHovered = TrackBar();
+    m_BarHovered = TrackHover(m_BarHovered, 1);
     if (IsAutoRead() != (m_AutoReading != 0)) SyncAutoRead(1);
     if (IsOneMes() != (MesReadSkipOn != 0)) {
         SyncReadSkip(1);
@@ -40,15 +38,6 @@ void CNormalSelect::Update() {
         if (id >= 0) DrawChoice(id, 1);
         m_Hovered = id;
     }
-}
-
-int CNormalSelect::TrackBar() {
-    // The bar's own highlight and tooltips follow the pointer with the bar's hover
-    // tracking; here the button under the pointer is what a decide acts on.
-    CAreaMap* map = GetActiveMap();
-    const plat::Point p = GetGameCursorPos();
-    const AREA_RECORD* area = map ? map->HitTest(p.x, p.y) : nullptr;
-    return area ? area->id : -1;
 }
 
 void CNormalSelect::Decide() {
@@ -81,33 +70,8 @@ void CNormalSelect::Decide() {
     ISelect::Decide();
 }
 
-void CNormalSelect::PressBarButton() {
-    if (GetButtonState(m_BarHovered, 1) == 3) {
-        m_BarHovered = kDisabledPressed;
-        return;
-    }
-    switch (m_BarHovered) {
-        case kSaveButton:
-        case kLoadButton:
-        case kConfigButton:
-            PlayDecideSound(kSoundChannel);
-            break;
-        case kBackLogButton:
-            if (CountBackLogEntries() > 0) PlayDecideSound(kSoundChannel);
-            break;
-        case kHideButton:
-            PlayCancelSound(kSoundChannel);
-            break;
-        default:
-            return;
-    }
-    DrawButton(m_BarHovered, 2, 1);
-    ISelect::Decide();
-    DrawButton(m_BarHovered, 0, 1);
-}
-
 void CNormalSelect::DecideBar() {
-    if (!InBodyGroup(m_BarHovered)) PressBarButton();
+    if (!InBodyGroup(m_BarHovered)) OnButton(m_BarHovered, 1);
     switch (m_BarHovered) {
         case kHideButton:
             HideTooltip();

@@ -1,6 +1,7 @@
 // The choice display over the sample game's data, run by the game harness with stories of
 // the tests' own: the rows and pages of three and six options with their arrows, the
 // centring of the texts, deciding by mouse and by keys, options that may not be chosen,
+// the bar under the choices (its highlight, balloons and a disabled button),
 // the skips and the scene skip at a choice, and when the automatic save is made.
 #include <gtest/gtest.h>
 
@@ -353,4 +354,70 @@ TEST(NormalSelectTest, TheAutomaticSaveIsMadeExactlyWhenEveryConditionHolds) {
         EXPECT_EQ(ValueFlag(game, 54), 0) << c.what;
         EXPECT_TRUE(game.TakeMessageBoxes().empty()) << c.what;
     }
+}
+
+TEST(NormalSelectTest, TheBarUnderTheChoicesLightsItsButtonsAndActsOnTheEnabledOnes) {
+    GameHarness game;
+    game.SetStartScript(Story() + Choice({{0, U8(u8"はい")}, {1, U8(u8"いいえ")}}));
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(Shown(game));
+    // Bar button i's cell starts at x 461 + 60 i, y 660; its centre is 25 further on.
+    auto cellAt = [](const GameHarness::Frame& frame, int i) { return frame.At(461 + 60 * i + 8, 660 + 20); };
+    game.MoveMouse(200, 300);
+    game.RunFor(200);
+    const GameHarness::Frame still = game.LastFrame();
+
+    // Automatic reading under the pointer: its cell lights up and its balloon sits over it.
+    game.MoveMouse(486 + 60 * 7, 690);
+    game.RunFor(200);
+    bool shown = false;
+    plat::Point at;
+    game.OnGameThread([&] {
+        shown = CMesButton::GetTooltipSprite()->IsVisible();
+        at = CMesButton::GetTooltipSprite()->GetPosition();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(at.x, 881 + 25 - 294 / 4 - 294 / 2);
+    const uint32_t cell = cellAt(game.LastFrame(), 7);
+    EXPECT_NE(cell, cellAt(still, 7));
+    EXPECT_TRUE((cell & 0xFF) > 120 && (cell & 0xFF) > (cell >> 16 & 0xFF) + 50) << std::hex << cell;
+
+    // The scene skip is disabled at a choice: hovered it shows its disabled cell, and a click
+    // neither starts a scene skip nor decides anything.
+    auto skipCell = [&] {
+        uint32_t pixel = 0;
+        game.OnGameThread([&] {
+            ILayer* layer = CMesButton::GetButtonSprite(5)->GetLayer();
+            layer->Lock();
+            const uint8_t* p = layer->GetPixel(8, 20);
+            pixel = static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+            layer->Unlock();
+        });
+        return pixel;
+    };
+    game.MoveMouse(486 + 60 * 5, 690);
+    game.RunFor(200);
+    const uint32_t hovered = skipCell();
+    game.OnGameThread([] { Select()->DrawButton(5, 3, 0); });
+    EXPECT_EQ(hovered, skipCell()) << "the hovered scene skip shows its disabled cell";
+    game.Click(486 + 60 * 5, 690);
+    game.RunFor(300);
+    bool open = false;
+    game.OnGameThread([&] {
+        EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 0), 0);
+        EXPECT_EQ(CMesButton::GetSceneSkipMarker(), nullptr);
+        open = Select()->IsOpen();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(ValueFlag(game, 1), -99);
+
+    // An enabled one acts: automatic reading switches on, and the choice stays.
+    game.Click(486 + 60 * 7, 690);
+    game.RunFor(300);
+    game.OnGameThread([&] {
+        EXPECT_EQ(GetConfigInt("/Config/AutoRead", 0), 1);
+        open = Select()->IsOpen();
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(ValueFlag(game, 1), -99);
 }
