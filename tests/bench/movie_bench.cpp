@@ -42,14 +42,14 @@ public:
 };
 
 void DecodeConvertDraw(benchmark::State& state) {
-    movtool::MovieSpec spec;
-    spec.width = static_cast<int>(state.range(0));
-    spec.height = static_cast<int>(state.range(1));
-    spec.frames = 60;
-    spec.detail = true;
+    movtool::MovieRecipe recipe;
+    recipe.width = static_cast<int>(state.range(0));
+    recipe.height = static_cast<int>(state.range(1));
+    recipe.frames = 60;
+    recipe.detail = true;
     std::vector<uint8_t> movie;
     std::string error;
-    if (!movtool::BuildMovie(spec, movie, &error)) {
+    if (!movtool::BuildMovie(recipe, movie, &error)) {
         state.SkipWithError(error.c_str());
         return;
     }

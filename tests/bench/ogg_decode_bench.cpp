@@ -20,10 +20,10 @@ constexpr uint32_t kFrames = 441000;
 const std::string& VoiceFile() {
     static testing_support::TempDir dir;
     static std::string path = [] {
-        oggtool::OggSpec spec;
-        spec.samples = oggtool::VoiceSamples(kFrames, 1);
+        oggtool::OggRecipe recipe;
+        recipe.samples = oggtool::VoiceSamples(kFrames, 1);
         std::vector<uint8_t> bytes;
-        oggtool::EncodeOgg(spec, bytes, nullptr);
+        oggtool::EncodeOgg(recipe, bytes, nullptr);
         dir.Write("voice.ogg", bytes);
         return dir.File("voice.ogg");
     }();

@@ -61,7 +61,7 @@ protected:
         doc->CreateFlagStore();
 
         std::vector<uint8_t> sound;
-        wavtool::WaveSpec wave;
+        wavtool::WaveRecipe wave;
         wave.data = wavtool::IndexRamp(44100 / 4, 2);
         sound = wavtool::BuildWave(wave);
         std::vector<uint8_t> cueMovie = testing_support::MakeMovie(90, 64, 48, 440);

@@ -39,15 +39,15 @@ constexpr int kWidth = 64, kHeight = 48;
 constexpr int kSecond = 100;
 
 std::vector<uint8_t> Movie(int first) {
-    movtool::MovieSpec spec;
-    spec.frames = 90;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.toneHz = 440;
-    spec.firstIndex = first;
+    movtool::MovieRecipe recipe;
+    recipe.frames = 90;
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.toneHz = 440;
+    recipe.firstIndex = first;
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_TRUE(movtool::BuildMovie(spec, out, &error)) << error;
+    EXPECT_TRUE(movtool::BuildMovie(recipe, out, &error)) << error;
     return out;
 }
 

@@ -59,7 +59,7 @@ class DecodeAgainstVorbisfile : public testing::TestWithParam<DecodeCase> {};
 // truncate-and-clamp rule, in whole blocks, then one block of silence with state 3.
 TEST_P(DecodeAgainstVorbisfile, SamplesBlocksAndTail) {
     const DecodeCase& c = GetParam();
-    std::vector<uint8_t> file = Encode(VoiceSpec(101234, c.channels));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(101234, c.channels));
     int64_t referenceFrames = 0;
     std::vector<uint8_t> reference = ReferenceDecode(file, c.bits, &referenceFrames);
     VoiceArchive archive(file);
@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OggDecode, ExtremeSamplesAreClampedByTheRule) {
     // Full-scale square bursts make the decoded floats overshoot ±1.
-    oggtool::OggSpec spec;
-    spec.samples.resize(44100);
-    for (size_t j = 0; j < spec.samples.size(); ++j) spec.samples[j] = (j / 50) % 2 ? 32767 : -32768;
-    std::vector<uint8_t> file = Encode(spec);
+    oggtool::OggRecipe recipe;
+    recipe.samples.resize(44100);
+    for (size_t j = 0; j < recipe.samples.size(); ++j) recipe.samples[j] = (j / 50) % 2 ? 32767 : -32768;
+    std::vector<uint8_t> file = Encode(recipe);
     std::vector<uint8_t> reference = ReferenceDecode(file, 16, nullptr);
     VoiceArchive archive(file);
     TestDecoder decoder;
@@ -136,11 +136,11 @@ class LengthFromGranule : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(LengthFromGranule, InBytesOfTheFormat) {
     const LengthCase& c = GetParam();
-    oggtool::OggSpec spec = VoiceSpec(70000, c.channels);
-    spec.flagLastPage = c.flagLastPage;
-    spec.rewriteLastGranule = c.rewriteLastGranule;
-    spec.lastGranule = c.lastGranule;
-    std::vector<uint8_t> file = Encode(spec);
+    oggtool::OggRecipe recipe = VoiceRecipe(70000, c.channels);
+    recipe.flagLastPage = c.flagLastPage;
+    recipe.rewriteLastGranule = c.rewriteLastGranule;
+    recipe.lastGranule = c.lastGranule;
+    std::vector<uint8_t> file = Encode(recipe);
     std::vector<int64_t> granules = PageGranules(file);
     int64_t expectedFrames = granules.back();
     if (expectedFrames < 0) expectedFrames = granules[granules.size() - 2];  // the last page that has one
@@ -176,9 +176,9 @@ class LoopComments : public testing::TestWithParam<CommentCase> {};
 
 TEST_P(LoopComments, ReadIntoTheLoopRecord) {
     const CommentCase& c = GetParam();
-    oggtool::OggSpec spec = VoiceSpec(100000);
-    spec.comments = c.comments;
-    VoiceArchive archive(Encode(spec));
+    oggtool::OggRecipe recipe = VoiceRecipe(100000);
+    recipe.comments = c.comments;
+    VoiceArchive archive(Encode(recipe));
     TestDecoder decoder;
     WAVE_LOOP loop = PresetLoop();
     ASSERT_TRUE(decoder->Open(archive.File(), archive.Size(), archive.Position(), &loop));
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CommentCase>& info) { return std::string(info.param.name); });
 
 TEST(OggDecode, TruncatedMemberGivesItsDataThenSilence) {
-    std::vector<uint8_t> file = Encode(VoiceSpec(120000));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(120000));
     std::vector<uint8_t> full = ReferenceDecode(file, 16, nullptr);
     // Cut in the middle of a page, far from the end.
     file.resize(file.size() * 6 / 10 + 17);
@@ -239,7 +239,7 @@ TEST(OggDecode, TruncatedMemberGivesItsDataThenSilence) {
 }
 
 TEST(OggDecode, AMemberThatClaimsMoreBytesThanTheFileEndsWhereTheFileDoes) {
-    std::vector<uint8_t> file = Encode(VoiceSpec(30000));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(30000));
     std::vector<uint8_t> reference = ReferenceDecode(file, 16, nullptr);
     VoiceArchive archive(file);  // the voice is the archive's last member
     TestDecoder decoder;
@@ -250,7 +250,7 @@ TEST(OggDecode, AMemberThatClaimsMoreBytesThanTheFileEndsWhereTheFileDoes) {
 }
 
 TEST(OggDecode, ReopeningStartsAgainFromTheFirstFrame) {
-    std::vector<uint8_t> file = Encode(VoiceSpec(200000));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(200000));
     VoiceArchive archive(file);
     TestDecoder decoder;
     WAVE_LOOP loop = PresetLoop();
@@ -273,7 +273,7 @@ TEST(OggDecode, ReopeningStartsAgainFromTheFirstFrame) {
 }
 
 TEST(OggDecode, DecodeAllFillsTheOutputBlockWithAShortMember) {
-    std::vector<uint8_t> file = Encode(VoiceSpec(20000));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(20000));
     std::vector<uint8_t> reference = ReferenceDecode(file, 16, nullptr);
     VoiceArchive archive(file);
     TestDecoder decoder;
@@ -312,19 +312,19 @@ TEST_P(BrokenMember, IsRefusedWithAnErrorBox) {
     EXPECT_FALSE(decoder->Read(&state, &bytes));
     EXPECT_EQ(decoder->GetState(), COggDecodeBase::STATE_NOT_OPEN);
     EXPECT_TRUE(Boxes().empty());
-    VoiceArchive good(Encode(VoiceSpec(10000)));
+    VoiceArchive good(Encode(VoiceRecipe(10000)));
     EXPECT_TRUE(decoder->Open(good.File(), good.Size(), good.Position(), &loop));
 }
 
 std::vector<uint8_t> TwoHeaderPackets() {
-    oggtool::OggSpec spec = VoiceSpec(1000);
-    spec.headerPackets = 2;
-    return Encode(spec);
+    oggtool::OggRecipe recipe = VoiceRecipe(1000);
+    recipe.headerPackets = 2;
+    return Encode(recipe);
 }
 
 // A whole voice whose identification header no longer says "vorbis".
 std::vector<uint8_t> NotVorbis() {
-    std::vector<uint8_t> file = Encode(VoiceSpec(1000));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(1000));
     const size_t header = 27 + file[26];
     file[header + 6] = 'X';
     ogg_page page{file.data(), static_cast<long>(header), file.data() + header, file[27]};
@@ -333,7 +333,7 @@ std::vector<uint8_t> NotVorbis() {
 }
 
 std::vector<uint8_t> CutInTheHeaders() {
-    std::vector<uint8_t> file = Encode(VoiceSpec(1000));
+    std::vector<uint8_t> file = Encode(VoiceRecipe(1000));
     file.resize(200);
     return file;
 }

@@ -41,17 +41,17 @@ uint8_t Rule8(float s) {
 
 }  // namespace
 
-oggtool::OggSpec VoiceSpec(uint32_t frames, uint16_t channels) {
-    oggtool::OggSpec spec;
-    spec.channels = channels;
-    spec.samples = oggtool::VoiceSamples(frames, channels);
-    return spec;
+oggtool::OggRecipe VoiceRecipe(uint32_t frames, uint16_t channels) {
+    oggtool::OggRecipe recipe;
+    recipe.channels = channels;
+    recipe.samples = oggtool::VoiceSamples(frames, channels);
+    return recipe;
 }
 
-std::vector<uint8_t> Encode(const oggtool::OggSpec& spec) {
+std::vector<uint8_t> Encode(const oggtool::OggRecipe& recipe) {
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_TRUE(oggtool::EncodeOgg(spec, out, &error)) << error;
+    EXPECT_TRUE(oggtool::EncodeOgg(recipe, out, &error)) << error;
     return out;
 }
 

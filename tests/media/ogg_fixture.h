@@ -17,10 +17,10 @@
 
 namespace ogg_testing {
 
-// The file of `spec`, or a failure of the test.
-std::vector<uint8_t> Encode(const oggtool::OggSpec& spec);
+// The file of `recipe`, or a failure of the test.
+std::vector<uint8_t> Encode(const oggtool::OggRecipe& recipe);
 // A voice of `frames` frames (oggtool::VoiceSamples).
-oggtool::OggSpec VoiceSpec(uint32_t frames, uint16_t channels = 1);
+oggtool::OggRecipe VoiceRecipe(uint32_t frames, uint16_t channels = 1);
 
 // libvorbisfile's float output put through the decoder's rule: trunc(s × 32768) clamped
 // to 16 bits, or trunc(s × 128) clamped and offset by 128 for 8 bits; interleaved.

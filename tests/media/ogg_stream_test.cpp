@@ -31,10 +31,10 @@ struct Voice {
 };
 
 Voice MakeVoice(uint32_t frames, std::vector<std::string> comments = {}) {
-    oggtool::OggSpec spec = VoiceSpec(frames);
-    spec.comments = std::move(comments);
+    oggtool::OggRecipe recipe = VoiceRecipe(frames);
+    recipe.comments = std::move(comments);
     Voice v;
-    v.file = Encode(spec);
+    v.file = Encode(recipe);
     int64_t decoded = 0;
     std::vector<uint8_t> bytes = ReferenceDecode(v.file, 16, &decoded);
     EXPECT_EQ(decoded, frames);
@@ -179,10 +179,10 @@ TEST_F(OggStream, AVoiceThatCannotBeDecodedPlaysNothing) {
 // A voice whose last page claims three seconds more than its data decodes to the end of
 // its data and stops there rather than playing three seconds of silence.
 TEST_F(OggStream, AVoiceThatEndsBeforeItsLengthStopsAfterItsData) {
-    oggtool::OggSpec spec = VoiceSpec(kRate * 3 / 2);
-    spec.rewriteLastGranule = true;
-    spec.lastGranule = kRate * 9 / 2;
-    std::vector<uint8_t> file = Encode(spec);
+    oggtool::OggRecipe recipe = VoiceRecipe(kRate * 3 / 2);
+    recipe.rewriteLastGranule = true;
+    recipe.lastGranule = kRate * 9 / 2;
+    std::vector<uint8_t> file = Encode(recipe);
     CWaveOggManager* channel = VoiceChannel(Archive("voice.arc", {{"LONG.OGG", file}}));
     channel->Play("LONG.OGG");
     std::vector<int16_t> out;

@@ -14,19 +14,19 @@ namespace {
 
 // A PCM wave file: the format chunk, an unknown chunk of odd size, then the data.
 std::vector<uint8_t> WaveFile(uint16_t channels, uint16_t bits, const std::vector<int16_t>& samples) {
-    wavtool::WaveSpec spec;
-    spec.channels = channels;
-    spec.bits = bits;
+    wavtool::WaveRecipe recipe;
+    recipe.channels = channels;
+    recipe.bits = bits;
     for (int16_t s : samples) {
         if (bits == 8) {
-            spec.data.push_back(static_cast<uint8_t>((s >> 8) + 128));
+            recipe.data.push_back(static_cast<uint8_t>((s >> 8) + 128));
         } else {
-            spec.data.push_back(static_cast<uint8_t>(s));
-            spec.data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+            recipe.data.push_back(static_cast<uint8_t>(s));
+            recipe.data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
         }
     }
-    spec.chunksBeforeData.push_back({"LIST", {'a', 'b', 'c'}});
-    return wavtool::BuildWave(spec);
+    recipe.chunksBeforeData.push_back({"LIST", {'a', 'b', 'c'}});
+    return wavtool::BuildWave(recipe);
 }
 
 struct Decoded {

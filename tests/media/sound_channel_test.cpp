@@ -207,9 +207,9 @@ TEST_F(SoundChannelKinds, EachKindReadsItsArchiveAndAMissingOneThrowsOnlyWhenIts
 // with the voice format; a missing voice archive throws only when its switch is on.
 TEST_F(SoundChannelKinds, TheVoiceKindPlaysOggMembersOfTheVoiceArchive) {
     std::vector<uint8_t> voice;
-    oggtool::OggSpec spec;
-    spec.samples = oggtool::VoiceSamples(4410, 1);
-    ASSERT_TRUE(oggtool::EncodeOgg(spec, voice, nullptr));
+    oggtool::OggRecipe recipe;
+    recipe.samples = oggtool::VoiceSamples(4410, 1);
+    ASSERT_TRUE(oggtool::EncodeOgg(recipe, voice, nullptr));
     std::vector<uint8_t> arc;
     std::string error;
     ASSERT_TRUE(arctool::BuildArchive({{"V01A0001.OGG", voice}}, arctool::Packing::Raw, arc, &error));

@@ -85,10 +85,10 @@ uint32_t SoundFixture::FramesUntilStopped(IWaveManager* channel, uint32_t limit,
 }
 
 std::vector<uint8_t> SoundFixture::RampWave(uint32_t frames, bool loop, uint32_t loopStart, uint32_t loopEnd) {
-    wavtool::WaveSpec spec;
-    spec.data = wavtool::IndexRamp(frames, 2);
-    spec.sampler = loop;
-    spec.loopStart = loopStart;
-    spec.loopEnd = loopEnd;
-    return wavtool::BuildWave(spec);
+    wavtool::WaveRecipe recipe;
+    recipe.data = wavtool::IndexRamp(frames, 2);
+    recipe.sampler = loop;
+    recipe.loopStart = loopStart;
+    recipe.loopEnd = loopEnd;
+    return wavtool::BuildWave(recipe);
 }

@@ -32,15 +32,15 @@ struct Case {
     uint32_t loopEnd;
 };
 
-wavtool::WaveSpec Ramp(uint32_t frames) {
-    wavtool::WaveSpec spec;
-    spec.data = wavtool::IndexRamp(frames, 2);
-    return spec;
+wavtool::WaveRecipe Ramp(uint32_t frames) {
+    wavtool::WaveRecipe recipe;
+    recipe.data = wavtool::IndexRamp(frames, 2);
+    return recipe;
 }
 
-std::vector<uint8_t> With(wavtool::WaveSpec spec, std::function<void(wavtool::WaveSpec&)> change) {
-    change(spec);
-    return wavtool::BuildWave(spec);
+std::vector<uint8_t> With(wavtool::WaveRecipe recipe, std::function<void(wavtool::WaveRecipe&)> change) {
+    change(recipe);
+    return wavtool::BuildWave(recipe);
 }
 
 const Case kCases[] = {

@@ -64,7 +64,7 @@ void FillTexels(ILayer& layer, int w, int h, Texels kind, uint32_t seed) {
     layer.Unlock();
 }
 
-struct SpriteSpec {
+struct SpriteRecipe {
     int x, y, w, h;
     Texels texels;
     int alpha = 255;
@@ -77,7 +77,7 @@ struct SpriteSpec {
 struct Scene {
     const char* name;
     int display;  // 0: the window; else the full screen's width (16:9)
-    std::vector<SpriteSpec> sprites;
+    std::vector<SpriteRecipe> sprites;
     uint64_t expected;
 };
 
@@ -164,7 +164,7 @@ TEST_F(FrameReferenceTest, ComposedFramesEqualTheReferenceTable) {
         ASSERT_TRUE(Start());
         std::vector<std::unique_ptr<CSpriteTexture>> sprites;
         uint32_t seed = 1;
-        for (const SpriteSpec& s : scene.sprites) {
+        for (const SpriteRecipe& s : scene.sprites) {
             auto sprite = std::make_unique<CSpriteTexture>();
             sprite->Create(s.x, s.y, s.w, s.h, 10 + static_cast<int>(sprites.size()));
             FillTexels(*sprite, s.w, s.h, s.texels, seed++);

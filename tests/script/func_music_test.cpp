@@ -29,19 +29,19 @@ namespace {
 constexpr uint32_t kRate = 44100;
 
 std::vector<uint8_t> RampWave(uint32_t frames, bool loop) {
-    wavtool::WaveSpec spec;
-    spec.data = wavtool::IndexRamp(frames, 2);
-    spec.sampler = loop;
-    spec.loopEnd = frames;
-    return wavtool::BuildWave(spec);
+    wavtool::WaveRecipe recipe;
+    recipe.data = wavtool::IndexRamp(frames, 2);
+    recipe.sampler = loop;
+    recipe.loopEnd = frames;
+    return wavtool::BuildWave(recipe);
 }
 
 std::vector<uint8_t> Voice(uint32_t frames) {
-    oggtool::OggSpec spec;
-    spec.samples = oggtool::VoiceSamples(frames, 1);
+    oggtool::OggRecipe recipe;
+    recipe.samples = oggtool::VoiceSamples(frames, 1);
     std::vector<uint8_t> file;
     std::string error;
-    EXPECT_TRUE(oggtool::EncodeOgg(spec, file, &error)) << error;
+    EXPECT_TRUE(oggtool::EncodeOgg(recipe, file, &error)) << error;
     return file;
 }
 

@@ -12,14 +12,14 @@
 namespace testing_support {
 
 std::vector<uint8_t> MakeMovie(int frames, int width, int height, double toneHz) {
-    movtool::MovieSpec spec;
-    spec.frames = frames;
-    spec.width = width;
-    spec.height = height;
-    spec.toneHz = toneHz;
+    movtool::MovieRecipe recipe;
+    recipe.frames = frames;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.toneHz = toneHz;
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_TRUE(movtool::BuildMovie(spec, out, &error)) << error;
+    EXPECT_TRUE(movtool::BuildMovie(recipe, out, &error)) << error;
     return out;
 }
 

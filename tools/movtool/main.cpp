@@ -43,7 +43,7 @@ long ParseWhole(const std::string& text, const std::string& option, long most) {
 
 int Write(int argc, char** argv) {
     std::string out;
-    movtool::MovieSpec spec;
+    movtool::MovieRecipe recipe;
     bool vsd1 = false;
     uint32_t headerLength = 0;
     for (int i = 2; i < argc; ++i) {
@@ -53,22 +53,22 @@ int Write(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--frames") {
-            spec.frames = static_cast<int>(ParseWhole(value(), a, 100000));
+            recipe.frames = static_cast<int>(ParseWhole(value(), a, 100000));
         } else if (a == "--size") {
             std::string v = value();
             size_t x = v.find('x');
             if (x == std::string::npos) Fail("--size is WxH");
-            spec.width = static_cast<int>(ParseWhole(v.substr(0, x), a, 4095));
-            spec.height = static_cast<int>(ParseWhole(v.substr(x + 1), a, 4095));
+            recipe.width = static_cast<int>(ParseWhole(v.substr(0, x), a, 4095));
+            recipe.height = static_cast<int>(ParseWhole(v.substr(x + 1), a, 4095));
         } else if (a == "--fps") {
-            spec.fps = static_cast<int>(ParseWhole(value(), a, 60));
+            recipe.fps = static_cast<int>(ParseWhole(value(), a, 60));
         } else if (a == "--tone") {
-            spec.toneHz = ParseNonNegative(value(), a);
+            recipe.toneHz = ParseNonNegative(value(), a);
         } else if (a == "--volume") {
-            spec.toneVolume = ParseNonNegative(value(), a);
-            if (spec.toneVolume > 1) Fail("--volume is a fraction of full scale, 0 to 1");
+            recipe.toneVolume = ParseNonNegative(value(), a);
+            if (recipe.toneVolume > 1) Fail("--volume is a fraction of full scale, 0 to 1");
         } else if (a == "--first") {
-            spec.firstIndex = static_cast<int>(ParseWhole(value(), a, 100000));
+            recipe.firstIndex = static_cast<int>(ParseWhole(value(), a, 100000));
         } else if (a == "--vsd1") {
             vsd1 = true;
             headerLength = static_cast<uint32_t>(ParseWhole(value(), a, 1 << 20));
@@ -83,7 +83,7 @@ int Write(int argc, char** argv) {
     if (out.empty()) Fail(std::string("write needs an output file (") + kUsage + ")");
     std::vector<uint8_t> movie;
     std::string error;
-    if (!movtool::BuildMovie(spec, movie, &error)) Fail(error);
+    if (!movtool::BuildMovie(recipe, movie, &error)) Fail(error);
     if (vsd1) movie = movtool::WrapVsd1(movie, headerLength);
     int code = 0;
     if (!plat::WriteWholeFile(out, movie.data(), movie.size(), &code)) Fail(out + ": cannot write: " + plat::ErrorText(code));

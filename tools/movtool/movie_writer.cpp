@@ -130,18 +130,18 @@ std::vector<uint8_t> WrapVsd1(const std::vector<uint8_t>& stream, uint32_t heade
     return out;
 }
 
-bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* error) {
+bool BuildMovie(const MovieRecipe& recipe, std::vector<uint8_t>& out, std::string* error) {
     auto fail = [&](const std::string& text) {
         if (error) *error = text;
         return false;
     };
-    if (spec.width < 16 || spec.height < 16 || spec.width > 4095 || spec.height > 4095 || spec.width % 2 ||
-        spec.height % 2)
+    if (recipe.width < 16 || recipe.height < 16 || recipe.width > 4095 || recipe.height > 4095 || recipe.width % 2 ||
+        recipe.height % 2)
         return fail("the picture size must be even, 16 to 4094 pixels each way");
-    if (spec.frames < 1) return fail("a movie needs at least one frame");
-    if (spec.fps != 24 && spec.fps != 25 && spec.fps != 30 && spec.fps != 50 && spec.fps != 60)
+    if (recipe.frames < 1) return fail("a movie needs at least one frame");
+    if (recipe.fps != 24 && recipe.fps != 25 && recipe.fps != 30 && recipe.fps != 50 && recipe.fps != 60)
         return fail("MPEG-1 frame rates are 24, 25, 30, 50 and 60");
-    if (!(spec.toneHz >= 0 && spec.toneHz < kRate / 2)) return fail("the tone must lie below 22050 Hz");
+    if (!(recipe.toneHz >= 0 && recipe.toneHz < kRate / 2)) return fail("the tone must lie below 22050 Hz");
 
     // The encoders' advice on stream compliance is of no use for test data.
     av_log_set_level(AV_LOG_ERROR);
@@ -167,11 +167,11 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
     e.video = avcodec_alloc_context3(videoCodec);
     e.videoStream = avformat_new_stream(e.format, nullptr);
     if (!e.video || !e.videoStream) return fail("out of memory");
-    e.video->width = spec.width;
-    e.video->height = spec.height;
+    e.video->width = recipe.width;
+    e.video->height = recipe.height;
     e.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    e.video->time_base = {1, spec.fps};
-    e.video->framerate = {spec.fps, 1};
+    e.video->time_base = {1, recipe.fps};
+    e.video->framerate = {recipe.fps, 1};
     e.video->gop_size = 12;
     e.video->max_b_frames = 0;
     // Flat colours at a fine quantiser come back within a few levels.
@@ -184,7 +184,7 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
     avcodec_parameters_from_context(e.videoStream->codecpar, e.video);
     e.videoStream->time_base = e.video->time_base;
 
-    if (spec.toneHz > 0) {
+    if (recipe.toneHz > 0) {
         const AVCodec* audioCodec = avcodec_find_encoder_by_name("mp2");
         if (!audioCodec) return fail("no MPEG-1 layer II encoder");
         e.audio = avcodec_alloc_context3(audioCodec);
@@ -204,16 +204,16 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
 
     // Textured frames at a fine quantiser need more than the rate the muxer guesses.
     AVDictionary* options = nullptr;
-    if (spec.detail) av_dict_set(&options, "muxrate", "100000000", 0);
+    if (recipe.detail) av_dict_set(&options, "muxrate", "100000000", 0);
     r = avformat_write_header(e.format, &options);
     av_dict_free(&options);
     if (r < 0) return fail("writing the stream header: " + AvError(r));
 
-    const int64_t soundFrames = static_cast<int64_t>(spec.frames) * kRate / spec.fps;
+    const int64_t soundFrames = static_cast<int64_t>(recipe.frames) * kRate / recipe.fps;
     int64_t soundDone = 0;
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < recipe.frames; ++i) {
         // The sound up to the end of this picture goes first, so the streams interleave.
-        int64_t soundUntil = static_cast<int64_t>(i + 1) * kRate / spec.fps;
+        int64_t soundUntil = static_cast<int64_t>(i + 1) * kRate / recipe.fps;
         while (e.audio && soundDone < soundUntil && soundDone < soundFrames) {
             av_frame_unref(e.frame);
             e.frame->nb_samples = e.audio->frame_size;
@@ -224,7 +224,7 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
             for (int n = 0; n < e.frame->nb_samples; ++n) {
                 int64_t t = soundDone + n;
                 double v = t < soundFrames
-                               ? spec.toneVolume * 32767.0 * std::sin(2.0 * M_PI * spec.toneHz * static_cast<double>(t) / kRate)
+                               ? recipe.toneVolume * 32767.0 * std::sin(2.0 * M_PI * recipe.toneHz * static_cast<double>(t) / kRate)
                                : 0.0;
                 s[2 * n] = s[2 * n + 1] = static_cast<int16_t>(std::lround(v));
             }
@@ -233,12 +233,12 @@ bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* e
             if (!e.Encode(e.audio, e.audioStream, e.frame)) return fail(e.error);
         }
         av_frame_unref(e.frame);
-        e.frame->width = spec.width;
-        e.frame->height = spec.height;
+        e.frame->width = recipe.width;
+        e.frame->height = recipe.height;
         e.frame->format = AV_PIX_FMT_YUV420P;
         if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
-        FillYuv(e.frame, FrameColour(spec.firstIndex + i));
-        if (spec.detail) AddDetail(e.frame, i);
+        FillYuv(e.frame, FrameColour(recipe.firstIndex + i));
+        if (recipe.detail) AddDetail(e.frame, i);
         e.frame->pts = i;
         if (!e.Encode(e.video, e.videoStream, e.frame)) return fail(e.error);
     }

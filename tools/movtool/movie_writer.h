@@ -10,7 +10,7 @@
 
 namespace movtool {
 
-struct MovieSpec {
+struct MovieRecipe {
     int width = 640;
     int height = 480;
     int frames = 30;
@@ -26,8 +26,8 @@ struct MovieSpec {
     int firstIndex = 0;
 };
 
-// The system stream; false, with what is wrong in *error, for a spec the encoders refuse.
-bool BuildMovie(const MovieSpec& spec, std::vector<uint8_t>& out, std::string* error);
+// The system stream; false, with what is wrong in *error, for a recipe the encoders refuse.
+bool BuildMovie(const MovieRecipe& recipe, std::vector<uint8_t>& out, std::string* error);
 
 // "VSD1", the u32 length L, L header bytes, then the stream.
 std::vector<uint8_t> WrapVsd1(const std::vector<uint8_t>& stream, uint32_t headerLength);

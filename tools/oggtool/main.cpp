@@ -48,7 +48,7 @@ double ParseNumber(const std::string& text, const std::string& option, double lo
 
 struct Options {
     std::vector<std::string> files;
-    oggtool::OggSpec spec;
+    oggtool::OggRecipe recipe;
     bool loop = false;
     bool loopAll = false;
     uint32_t loopStart = 0;
@@ -66,7 +66,7 @@ Options ParseOptions(int argc, char** argv, bool voiceOptions) {
             return argv[++i];
         };
         if (a == "--quality") {
-            o.spec.quality = static_cast<float>(ParseNumber(value(), a, -0.1, 1.0));
+            o.recipe.quality = static_cast<float>(ParseNumber(value(), a, -0.1, 1.0));
         } else if (a == "--loop") {
             std::string v = value();
             size_t colon = v.find(':');
@@ -79,7 +79,7 @@ Options ParseOptions(int argc, char** argv, bool voiceOptions) {
         } else if (a == "--comment") {
             std::string v = value();
             if (v.find('=') == std::string::npos) Fail("--comment is KEY=value, not \"" + v + "\"");
-            o.spec.comments.push_back(v);
+            o.recipe.comments.push_back(v);
         } else if (voiceOptions && a == "--seconds") {
             o.seconds = ParseNumber(value(), a, 0.001, 600);
         } else if (voiceOptions && a == "--pitch") {
@@ -96,7 +96,7 @@ Options ParseOptions(int argc, char** argv, bool voiceOptions) {
 
 // Adds the loop comments, encodes and writes the file.
 int Write(Options& o, const std::string& source, const std::string& out) {
-    const uint32_t frames = static_cast<uint32_t>(o.spec.samples.size() / o.spec.channels);
+    const uint32_t frames = static_cast<uint32_t>(o.recipe.samples.size() / o.recipe.channels);
     if (frames == 0) Fail(source + ": the sound is empty");
     if (o.loopAll) {
         o.loop = true;
@@ -106,11 +106,11 @@ int Write(Options& o, const std::string& source, const std::string& out) {
     if (o.loop) {
         if (!(o.loopStart < o.loopEnd && o.loopEnd <= frames))
             Fail("the loop must lie inside the sound's " + std::to_string(frames) + " frames, with START before END");
-        for (const std::string& c : oggtool::LoopComments(o.loopStart, o.loopEnd)) o.spec.comments.push_back(c);
+        for (const std::string& c : oggtool::LoopComments(o.loopStart, o.loopEnd)) o.recipe.comments.push_back(c);
     }
     std::vector<uint8_t> ogg;
     std::string why;
-    if (!oggtool::EncodeOgg(o.spec, ogg, &why)) Fail(source + ": " + why);
+    if (!oggtool::EncodeOgg(o.recipe, ogg, &why)) Fail(source + ": " + why);
     int error = 0;
     if (!plat::WriteWholeFile(out, ogg.data(), ogg.size(), &error)) Fail(out + ": cannot write: " + plat::ErrorText(error));
     return 0;
@@ -126,9 +126,9 @@ int Encode(int argc, char** argv) {
     oggtool::WaveInput input;
     std::string why;
     if (!oggtool::ReadWave(wave, input, &why)) Fail(in + ": " + why);
-    o.spec.channels = input.channels;
-    o.spec.rate = input.rate;
-    o.spec.samples = std::move(input.samples);
+    o.recipe.channels = input.channels;
+    o.recipe.rate = input.rate;
+    o.recipe.samples = std::move(input.samples);
     return Write(o, in, o.files[1]);
 }
 
@@ -136,7 +136,7 @@ int Voice(int argc, char** argv) {
     Options o = ParseOptions(argc, argv, true);
     if (o.files.size() != 1 || o.seconds < 0)
         Fail(std::string("voice needs an output file and --seconds (") + kUsage + ")");
-    o.spec.samples = oggtool::VoiceSamples(static_cast<uint32_t>(std::lround(o.seconds * 44100)), 1, o.pitch);
+    o.recipe.samples = oggtool::VoiceSamples(static_cast<uint32_t>(std::lround(o.seconds * 44100)), 1, o.pitch);
     return Write(o, o.files[0], o.files[0]);
 }
 

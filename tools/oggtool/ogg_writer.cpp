@@ -62,21 +62,21 @@ std::vector<std::string> LoopComments(uint32_t start, uint32_t end) {
     return {"SampleStart=" + std::to_string(start), "SampleEnd=" + std::to_string(end)};
 }
 
-bool EncodeOgg(const OggSpec& spec, std::vector<uint8_t>& out, std::string* error) {
+bool EncodeOgg(const OggRecipe& recipe, std::vector<uint8_t>& out, std::string* error) {
     out.clear();
     Encoder e;
-    if (spec.channels == 0 || vorbis_encode_init_vbr(&e.info, spec.channels, spec.rate, spec.quality) != 0) {
+    if (recipe.channels == 0 || vorbis_encode_init_vbr(&e.info, recipe.channels, recipe.rate, recipe.quality) != 0) {
         if (error)
-            *error = "the encoder takes no " + std::to_string(spec.channels) + "-channel sound at " +
-                     std::to_string(spec.rate) + " Hz with quality " + std::to_string(spec.quality);
+            *error = "the encoder takes no " + std::to_string(recipe.channels) + "-channel sound at " +
+                     std::to_string(recipe.rate) + " Hz with quality " + std::to_string(recipe.quality);
         return false;
     }
-    for (const std::string& c : spec.comments) vorbis_comment_add(&e.comment, c.c_str());
+    for (const std::string& c : recipe.comments) vorbis_comment_add(&e.comment, c.c_str());
     vorbis_analysis_init(&e.dsp, &e.info);
     vorbis_block_init(&e.dsp, &e.block);
     e.analysing = true;
     ogg_stream_clear(&e.stream);
-    ogg_stream_init(&e.stream, static_cast<int>(spec.serial));
+    ogg_stream_init(&e.stream, static_cast<int>(recipe.serial));
 
     std::vector<Page> pages;
     ogg_page page;
@@ -86,12 +86,12 @@ bool EncodeOgg(const OggSpec& spec, std::vector<uint8_t>& out, std::string* erro
     // The identification header has a page of its own; the others follow on theirs.
     while (ogg_stream_flush(&e.stream, &page)) pages.push_back(CopyPage(page));
     ogg_stream_packetin(&e.stream, &comments);
-    if (spec.headerPackets >= 3) ogg_stream_packetin(&e.stream, &setup);
+    if (recipe.headerPackets >= 3) ogg_stream_packetin(&e.stream, &setup);
     while (ogg_stream_flush(&e.stream, &page)) pages.push_back(CopyPage(page));
 
-    if (spec.headerPackets >= 3) {
-        const size_t channels = spec.channels;
-        const size_t frames = spec.samples.size() / channels;
+    if (recipe.headerPackets >= 3) {
+        const size_t channels = recipe.channels;
+        const size_t frames = recipe.samples.size() / channels;
         const size_t kChunk = 1024;
         ogg_packet packet;
         for (size_t done = 0;;) {
@@ -100,7 +100,7 @@ bool EncodeOgg(const OggSpec& spec, std::vector<uint8_t>& out, std::string* erro
                 float** buffer = vorbis_analysis_buffer(&e.dsp, static_cast<int>(n));
                 for (size_t j = 0; j < n; ++j)
                     for (size_t c = 0; c < channels; ++c)
-                        buffer[c][j] = spec.samples[(done + j) * channels + c] / 32768.0f;
+                        buffer[c][j] = recipe.samples[(done + j) * channels + c] / 32768.0f;
             }
             // A count of 0 tells the encoder that the sound has ended.
             vorbis_analysis_wrote(&e.dsp, static_cast<int>(n));
@@ -118,8 +118,8 @@ bool EncodeOgg(const OggSpec& spec, std::vector<uint8_t>& out, std::string* erro
         while (ogg_stream_flush(&e.stream, &page)) pages.push_back(CopyPage(page));
     }
 
-    if (!pages.empty() && (!spec.flagLastPage || spec.rewriteLastGranule))
-        RewritePage(pages.back(), !spec.flagLastPage, spec.rewriteLastGranule, spec.lastGranule);
+    if (!pages.empty() && (!recipe.flagLastPage || recipe.rewriteLastGranule))
+        RewritePage(pages.back(), !recipe.flagLastPage, recipe.rewriteLastGranule, recipe.lastGranule);
     for (const Page& p : pages) out.insert(out.end(), p.begin(), p.end());
     return true;
 }

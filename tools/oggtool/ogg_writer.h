@@ -10,7 +10,7 @@
 
 namespace oggtool {
 
-struct OggSpec {
+struct OggRecipe {
     uint16_t channels = 1;
     uint32_t rate = 44100;
     float quality = 0.3f;          // libvorbisenc's quality, -0.1 to 1
@@ -32,6 +32,6 @@ std::vector<std::string> LoopComments(uint32_t start, uint32_t end);
 
 // The whole file. False, with what went wrong in *error, when the encoder refuses the
 // channels, rate or quality.
-bool EncodeOgg(const OggSpec& spec, std::vector<uint8_t>& out, std::string* error);
+bool EncodeOgg(const OggRecipe& recipe, std::vector<uint8_t>& out, std::string* error);
 
 }  // namespace oggtool

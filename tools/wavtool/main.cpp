@@ -37,7 +37,7 @@ int Write(int argc, char** argv) {
     std::string out;
     std::vector<double> notes;
     double noteSeconds = 0.25, volume = 0.5;
-    wavtool::WaveSpec spec;
+    wavtool::WaveRecipe recipe;
     bool loopAll = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -62,18 +62,18 @@ int Write(int argc, char** argv) {
         } else if (a == "--channels") {
             std::string v = value();
             if (v != "1" && v != "2") Fail("--channels is 1 or 2");
-            spec.channels = static_cast<uint16_t>(std::stoi(v));
+            recipe.channels = static_cast<uint16_t>(std::stoi(v));
         } else if (a == "--bits") {
             std::string v = value();
             if (v != "8" && v != "16") Fail("--bits is 8 or 16");
-            spec.bits = static_cast<uint16_t>(std::stoi(v));
+            recipe.bits = static_cast<uint16_t>(std::stoi(v));
         } else if (a == "--loop") {
             std::string v = value();
             size_t colon = v.find(':');
             if (colon == std::string::npos) Fail("--loop is START:END in frames");
-            spec.sampler = true;
-            spec.loopStart = ParseFrame(v.substr(0, colon), a);
-            spec.loopEnd = ParseFrame(v.substr(colon + 1), a);
+            recipe.sampler = true;
+            recipe.loopStart = ParseFrame(v.substr(0, colon), a);
+            recipe.loopEnd = ParseFrame(v.substr(colon + 1), a);
         } else if (a == "--loop-all") {
             loopAll = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -85,17 +85,17 @@ int Write(int argc, char** argv) {
         }
     }
     if (out.empty() || notes.empty()) Fail(std::string("write needs an output file and --notes (") + kUsage + ")");
-    spec.data = wavtool::Melody(notes, noteSeconds, spec.channels, spec.bits, spec.rate, volume);
-    const uint32_t frames = static_cast<uint32_t>(spec.data.size() / (spec.channels * spec.bits / 8));
+    recipe.data = wavtool::Melody(notes, noteSeconds, recipe.channels, recipe.bits, recipe.rate, volume);
+    const uint32_t frames = static_cast<uint32_t>(recipe.data.size() / (recipe.channels * recipe.bits / 8));
     if (frames == 0) Fail("--note-seconds makes an empty sound");
     if (loopAll) {
-        spec.sampler = true;
-        spec.loopStart = 0;
-        spec.loopEnd = frames;
+        recipe.sampler = true;
+        recipe.loopStart = 0;
+        recipe.loopEnd = frames;
     }
-    if (spec.sampler && !(spec.loopStart < spec.loopEnd && spec.loopEnd <= frames))
+    if (recipe.sampler && !(recipe.loopStart < recipe.loopEnd && recipe.loopEnd <= frames))
         Fail("the loop must lie inside the sound's " + std::to_string(frames) + " frames, with START before END");
-    std::vector<uint8_t> file = wavtool::BuildWave(spec);
+    std::vector<uint8_t> file = wavtool::BuildWave(recipe);
     int error = 0;
     if (!plat::WriteWholeFile(out, file.data(), file.size(), &error)) Fail(out + ": cannot write: " + plat::ErrorText(error));
     return 0;

@@ -23,22 +23,22 @@ void PutChunk(std::vector<uint8_t>& out, const std::string& id, const std::vecto
     if (body.size() % 2) out.push_back(0);
 }
 
-std::vector<uint8_t> SamplerBody(const WaveSpec& spec) {
+std::vector<uint8_t> SamplerBody(const WaveRecipe& recipe) {
     std::vector<uint8_t> body;
     Put32(body, 0);                                  // manufacturer
     Put32(body, 0);                                  // product
-    Put32(body, 1000000000u / spec.rate);            // sample period in nanoseconds
+    Put32(body, 1000000000u / recipe.rate);            // sample period in nanoseconds
     Put32(body, 60);                                 // MIDI unity note
     Put32(body, 0);                                  // pitch fraction
     Put32(body, 0);                                  // SMPTE format
     Put32(body, 0);                                  // SMPTE offset
-    Put32(body, spec.loops);                         // number of loops
+    Put32(body, recipe.loops);                         // number of loops
     Put32(body, 0);                                  // sampler data
-    for (uint32_t i = 0; i < spec.loops; ++i) {
+    for (uint32_t i = 0; i < recipe.loops; ++i) {
         Put32(body, i);               // identifier
         Put32(body, 0);               // forward loop
-        Put32(body, spec.loopStart);  // first frame
-        Put32(body, spec.loopEnd);    // frame after the last, as the game reads it
+        Put32(body, recipe.loopStart);  // first frame
+        Put32(body, recipe.loopEnd);    // frame after the last, as the game reads it
         Put32(body, 0);               // fraction
         Put32(body, 0);               // play count: for ever
     }
@@ -47,24 +47,24 @@ std::vector<uint8_t> SamplerBody(const WaveSpec& spec) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildWave(const WaveSpec& spec) {
+std::vector<uint8_t> BuildWave(const WaveRecipe& recipe) {
     std::vector<uint8_t> body;
     const char wave[] = "WAVE";
     body.insert(body.end(), wave, wave + 4);
     std::vector<uint8_t> fmt;
-    const uint16_t align = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+    const uint16_t align = static_cast<uint16_t>(recipe.channels * recipe.bits / 8);
     Put16(fmt, 1);
-    Put16(fmt, spec.channels);
-    Put32(fmt, spec.rate);
-    Put32(fmt, spec.rate * align);
+    Put16(fmt, recipe.channels);
+    Put32(fmt, recipe.rate);
+    Put32(fmt, recipe.rate * align);
     Put16(fmt, align);
-    Put16(fmt, spec.bits);
+    Put16(fmt, recipe.bits);
     PutChunk(body, "fmt ", fmt);
-    for (const Chunk& c : spec.chunksBeforeData) PutChunk(body, c.id, c.body);
-    if (spec.sampler && spec.samplerFirst) PutChunk(body, "smpl", SamplerBody(spec));
-    PutChunk(body, "data", spec.data);
-    if (spec.sampler && !spec.samplerFirst) PutChunk(body, "smpl", SamplerBody(spec));
-    for (const Chunk& c : spec.chunksAfterData) PutChunk(body, c.id, c.body);
+    for (const Chunk& c : recipe.chunksBeforeData) PutChunk(body, c.id, c.body);
+    if (recipe.sampler && recipe.samplerFirst) PutChunk(body, "smpl", SamplerBody(recipe));
+    PutChunk(body, "data", recipe.data);
+    if (recipe.sampler && !recipe.samplerFirst) PutChunk(body, "smpl", SamplerBody(recipe));
+    for (const Chunk& c : recipe.chunksAfterData) PutChunk(body, c.id, c.body);
 
     std::vector<uint8_t> file;
     const char riff[] = "RIFF";

@@ -14,7 +14,7 @@ struct Chunk {
     std::vector<uint8_t> body;
 };
 
-struct WaveSpec {
+struct WaveRecipe {
     uint16_t channels = 2;
     uint16_t bits = 16;
     uint32_t rate = 44100;
@@ -31,7 +31,7 @@ struct WaveSpec {
 };
 
 // The whole file. Odd chunk sizes get their pad byte.
-std::vector<uint8_t> BuildWave(const WaveSpec& spec);
+std::vector<uint8_t> BuildWave(const WaveRecipe& recipe);
 
 // Sample data: `frames` frames whose every sample is the frame's index as a 16-bit value
 // (wrapping), the right channel negated, so that a test can tell which frame it hears.
