@@ -160,18 +160,11 @@ SELECT_RESULT CNormalSelect::Run() {
     MesMenuOpen = GetConfigInt(config_keys::kMesWndWndOpen);
     RedrawButtons(1);
     m_Result = SELECT_RESULT{};
-    ClearWheel();
-    try {
-        Loop();
-    } catch (CPelmorDoc::tagDOCUMENT_CODE) {
-        Leave();
-        throw;
-    }
-    Leave();
+    const SELECT_RESULT result = ISelect::Run();
     if (CMesWnd* window = MesWnd()) window->ResetTextArea();
     // A scene skip begun at the choice starts on the message window with the bar's scene
     // skip; at a choice the bar offers none.
-    return m_Result;
+    return result;
 }
 
 void CNormalSelect::Enter() {
