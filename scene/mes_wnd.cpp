@@ -116,7 +116,7 @@ void CMesWnd::OpenWindow(int atOnce) {
     } else if (m_Face) {
         m_Face->FadeIn(&anime);
     }
-    SlideBarIn(atOnce ? nullptr : &anime, 0);
+    SlideBarIn(atOnce ? nullptr : &anime, IsChoiceRunning());
     if (atOnce)
         RedrawIfReady();
     else

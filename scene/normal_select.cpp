@@ -173,6 +173,7 @@ void CNormalSelect::Enter() {
     m_BarHovered = -1;
     MesMessageId = -1;
     SetValueFlag(kChoiceShown, 1);
+    SetChoiceRunning(1);
     MesReadSkipOn = IsOneMes() ? 1 : 0;
     m_AutoReading = IsAutoRead() ? 1 : 0;
     // A choice ends a scene skip.
@@ -235,6 +236,7 @@ void CNormalSelect::Leave() {
         m_ChoiceSprite->ClearRect(0, 0, m_ChoiceSprite->GetWidth(), m_ChoiceSprite->GetHeight());
     }
     SetValueFlag(kChoiceShown, 0);
+    SetChoiceRunning(0);
 }
 
 void CNormalSelect::SetTextColor(uint32_t rgb) {

@@ -356,6 +356,44 @@ TEST(NormalSelectTest, TheAutomaticSaveIsMadeExactlyWhenEveryConditionHolds) {
     }
 }
 
+TEST(NormalSelectTest, TheWindowOpenedUnderTheChoicesShowsTheSceneSkipDisabledBeforeItIsHovered) {
+    GameHarness game;
+    game.SetStartScript(Story() + Choice({{0, U8(u8"はい")}, {1, U8(u8"いいえ")}}));
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(Shown(game));
+    // The scene skip's cell as its sprite holds it.
+    auto skipCell = [&] {
+        uint32_t pixel = 0;
+        game.OnGameThread([&] {
+            ILayer* layer = CMesButton::GetButtonSprite(5)->GetLayer();
+            layer->Lock();
+            const uint8_t* p = layer->GetPixel(8, 20);
+            pixel = static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+            layer->Unlock();
+        });
+        return pixel;
+    };
+    game.MoveMouse(200, 300);
+    game.RunFor(200);
+    const uint32_t opened = skipCell();
+    // The right click hides the choices with the window; a click brings both back.
+    game.RightClick(200, 300);
+    ASSERT_TRUE(game.RunUntil([] { return !Select()->IsOpen(); }, 3000));
+    game.Click(200, 300);
+    ASSERT_TRUE(Shown(game));
+    game.RunFor(200);
+    const uint32_t reopened = skipCell();
+
+    game.OnGameThread([] { Select()->DrawButton(5, 0, 0); });
+    const uint32_t enabled = skipCell();
+    game.OnGameThread([] { Select()->DrawButton(5, 3, 0); });
+    const uint32_t disabled = skipCell();
+    ASSERT_NE(enabled, disabled);
+    EXPECT_EQ(opened, disabled) << "the window opened with the choices";
+    EXPECT_EQ(reopened, disabled) << "the window brought back with the choices";
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
 TEST(NormalSelectTest, TheBarUnderTheChoicesLightsItsButtonsAndActsOnTheEnabledOnes) {
     GameHarness game;
     game.SetStartScript(Story() + Choice({{0, U8(u8"はい")}, {1, U8(u8"いいえ")}}));
