@@ -158,6 +158,12 @@ void CMesWnd::ClearText() {
     m_Text->FillRect(0, 0, kWidth, m_Text->GetHeight(), 0, 1);
 }
 
+void CMesWnd::StartNewPage() {
+    ResetTextArea();
+    ClearText();
+    m_ClearAtNext = 1;
+}
+
 void CMesWnd::SetVisible(int visible) {
     if (!IsOpen()) return;
     for (CSpriteLayer* sprite : {GetButtonSprite(kHideButton), m_Text.get(), m_Frame.get(), static_cast<CSpriteLayer*>(FaceSprite())})
