@@ -17,7 +17,7 @@ done
 
 # The archive is packed anew with what it held and the sequences.
 while IFS=$'\t' read -r member _; do
-  "$TOOLS/arctool" cat "$GAME/data.arc" "$member" >"$work/old/$member"
-done < <("$TOOLS/arctool" list "$GAME/data.arc")
+  "$TOOLS/arctool" cat --encode "$GAME/data.arc" "$member" >"$work/old/$member"
+done < <("$TOOLS/arctool" list --encode "$GAME/data.arc")
 mapfile -t files < <(find "$work/old" "$work/new" -maxdepth 1 -type f | LC_ALL=C sort)
 "$TOOLS/arctool" pack --encode "$GAME/data.arc" "${files[@]}"
