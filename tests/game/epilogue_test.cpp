@@ -12,7 +12,7 @@
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
-#include "tools/mestool/mes_assembler.h"
+#include "tests/support/sample_game_start.h"
 
 using testing_support::GameHarness;
 
@@ -68,12 +68,6 @@ std::pair<int, int> PopupRows(const GameHarness::Frame& frame, const GameHarness
     return {first, last};
 }
 
-void StartAtEpilogue(GameHarness& game) {
-    std::vector<uint8_t> script;
-    std::string error;
-    ASSERT_TRUE(mestool::Assemble("pushs \"epilogue.mes\"\npush 0\npush 21\nfamily\n", script, &error)) << error;
-    game.WriteFile("main.mes", script);
-}
 
 bool VoicePlaying(GameHarness& game, size_t channel) {
     bool playing = false;
@@ -85,7 +79,7 @@ bool VoicePlaying(GameHarness& game, size_t channel) {
 
 TEST(SampleEpilogue, LinesWipeInThePopupPuffsAndFullScreenTextIsCentred) {
     GameHarness game;
-    StartAtEpilogue(game);
+    testing_support::StartAt(game.Folder(), "epilogue.mes");
     ASSERT_TRUE(game.Start());
 
     // The opening: the first line begins to wipe in on black from the left; its first
