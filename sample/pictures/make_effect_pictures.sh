@@ -61,9 +61,17 @@ for name in ev02_01 ev03_01 ev05_01 ev09_01 ev10_01 ev12_01 ev13_01 ev14_01 ev16
 done
 
 # Rule masks: 18 a diagonal, 61 from the centre out, 302-304 wipes from the left, the
-# top and the right.
+# top and the right; 03 blinds from the left of each 64-pixel band (the full-screen
+# text's rule fade), 08 a diagonal from the bottom left (the opening's full screen), 45
+# from the middle row out (the switch-off wipe), 300 and 301 from the left (the opening's
+# lines; only their first 40 or 48 rows count).
 "$IM" -size 1280x720 -define gradient:angle=135 gradient:black-white -colorspace Gray -depth 8 -strip PNG8:rule_18.png
 "$IM" -size 1280x720 radial-gradient:black-white -colorspace Gray -depth 8 -strip PNG8:rule_61.png
 "$IM" -size 720x1280 gradient:black-white -rotate -90 -colorspace Gray -depth 8 -strip PNG8:rule_302.png
 "$IM" -size 1280x720 gradient:black-white -colorspace Gray -depth 8 -strip PNG8:rule_303.png
 "$IM" -size 720x1280 gradient:black-white -rotate 90 -colorspace Gray -depth 8 -strip PNG8:rule_304.png
+"$IM" -size 1280x720 xc:black -fx 'mod(i,64)/63' -colorspace Gray -depth 8 -strip PNG8:rule_03.png
+"$IM" -size 1280x720 -define gradient:angle=45 gradient:black-white -colorspace Gray -depth 8 -strip PNG8:rule_08.png
+"$IM" -size 1280x720 xc:black -fx 'abs(j-360)/360' -colorspace Gray -depth 8 -strip PNG8:rule_45.png
+"$IM" -size 720x1280 gradient:black-white -rotate -90 -colorspace Gray -depth 8 -strip PNG8:rule_300.png
+"$IM" -size 720x1280 gradient:black-white -rotate -90 -colorspace Gray -depth 8 -strip PNG8:rule_301.png

@@ -7,7 +7,10 @@
 #   EV50_04.AKB           the blinking picture      EV67_01.AKB-EV67_04.AKB  event scene 67
 #   WAIT.AKB              the wait marks' sheet
 #   BG*.AKB, EV*_01.AKB   the random backgrounds and event pictures
-#   18.BIN, 61.BIN, 302.BIN-304.BIN  rule masks, a byte per pixel of the screen
+#   03.BIN, 08.BIN, 18.BIN, 45.BIN, 61.BIN, 300.BIN-304.BIN  rule masks, a byte per
+#                         pixel of the screen
+# and the pop-up picture's definition (popuptool) to the data archive:
+#   POP_NOTE.DAT          POP_NOTE.AKB (a coded picture) puffing over the girl's head
 set -euo pipefail
 
 pictures="$SAMPLE/pictures/effects"
@@ -23,6 +26,9 @@ for png in "$pictures"/*.png; do
     *) "$TOOLS/akbtool" encode "$png" "$work/layer/${name^^}.AKB" --rgb ;;
   esac
 done
+
+# The pop-up rises from (300, 140), growing about its middle.
+"$TOOLS/popuptool" make "$work/data/POP_NOTE.DAT" 300 140 40 40 pop_note.akb
 
 # Adds the new members to an archive, keeping the members it holds.
 repack() {  # archive folder [--encode]

@@ -41,6 +41,13 @@ std::vector<uint8_t> PaintedPicture() {
     return bytes;
 }
 
+// A rule mask of the screen: each row a ramp from the left, shifted by the row.
+std::vector<uint8_t> Rule(int number) {
+    std::vector<uint8_t> rule(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < rule.size(); ++i) rule[i] = static_cast<uint8_t>((i % W / 5 + number * (i / W)) % 256);
+    return rule;
+}
+
 std::string SampleText(const std::string& path) {
     std::vector<uint8_t> bytes;
     int error = 0;
@@ -78,7 +85,8 @@ effect_test::EffectGame* BenchGame() {
         auto* g = new effect_test::EffectGame;
         g->extraPictures = {{"EV03_01.AKB", PaintedPicture()}, CodedPicture("system_base", "SYSTEM_BASE.AKB"),
                             CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB")};
-        g->extraData = {SampleAreas("config01", "CONFIG01.AREA")};
+        // The sound page's areas, and the opening text's masks: the full screen's and the lines'.
+        g->extraData = {SampleAreas("config01", "CONFIG01.AREA"), {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
         std::string error;
         if (!g->Start(&error)) return static_cast<effect_test::EffectGame*>(nullptr);
         // No benchmark reads the presented frames back: keeping a copy of each would be
