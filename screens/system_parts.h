@@ -32,6 +32,9 @@ class CSpriteLayer;
 class CSpriteTexture;
 class ILayer;
 
+// Area ids: group × 256 + index.
+constexpr int AreaId(int group, int index) { return group << 8 | index; }
+
 class ISystemParts : public ISelect {
 public:
     enum : int {
