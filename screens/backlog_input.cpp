@@ -53,12 +53,7 @@ void CBacklogScreen::Decide() {
             DrawArea(area, STATE_PRESSED, 1);
             ScrollTo(m_Position + (index == 0 ? 1 : -1));
         } else if (index == 2) {
-            DragThumb();
-            DrawArea(AREA_OLDER, STATE_NORMAL, 0);
-            DrawArea(AREA_NEWER, STATE_NORMAL, 0);
-            DrawThumb(m_Position, STATE_NORMAL, 0);
-            RedrawIfReady();
-            m_Hovered = -1;
+            DragAndSettle();
         }
         break;
     case GROUP_PAGE: {
@@ -193,7 +188,10 @@ void CBacklogScreen::DragThumb() {
 }
 
 void CBacklogScreen::OnDrag() {
-    if (m_Hovered != AREA_THUMB) return;
+    if (m_Hovered == AREA_THUMB) DragAndSettle();
+}
+
+void CBacklogScreen::DragAndSettle() {
     DragThumb();
     DrawArea(AREA_OLDER, STATE_NORMAL, 0);
     DrawArea(AREA_NEWER, STATE_NORMAL, 0);

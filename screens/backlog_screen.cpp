@@ -40,11 +40,15 @@ constexpr int kThumbSourceX = 162;
 
 int RowY(int row) { return kRowTop + kRowStep * row; }
 
-void Animate(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {
-    if (!sprite) return;
-    sprite->ClearAnime();
-    sprite->AddAnimeCommand(command);
-    anime.AddSprite(sprite);
+// The front and back layers fade together (shown or hidden at the end).
+void FadeLayers(CSpriteAnime& anime, int show, uint8_t from, uint8_t to) {
+    for (CSprite* layer : {static_cast<CSprite*>(ISystemParts::GetFrontLayer()),
+                           static_cast<CSprite*>(ISystemParts::GetBackLayer())}) {
+        if (!layer) continue;
+        layer->ClearAnime();
+        layer->AddAnimeCommand(AlphaFadeCommand(kAnimeSteps, show, from, to));
+        anime.AddSprite(layer);
+    }
 }
 
 CHistoryBuffer* History(CPelmorDoc* doc) {
@@ -123,8 +127,7 @@ void CBacklogScreen::Enter() {
 void CBacklogScreen::OpenAnimation() {
     if (m_Shown) return;
     CSpriteAnime anime;
-    Animate(anime, GetFrontLayer(), AlphaFadeCommand(kAnimeSteps, 1, 0, 255));
-    Animate(anime, GetBackLayer(), AlphaFadeCommand(kAnimeSteps, 1, 0, 255));
+    FadeLayers(anime, 1, 0, 255);
     FadeInParts(anime);
     anime.PlayAndWait();
     m_Shown = 1;
@@ -133,8 +136,7 @@ void CBacklogScreen::OpenAnimation() {
 void CBacklogScreen::ClosePage(int animate) {
     if (animate) {
         CSpriteAnime anime;
-        Animate(anime, GetFrontLayer(), AlphaFadeCommand(kAnimeSteps, 0, 255, 0));
-        Animate(anime, GetBackLayer(), AlphaFadeCommand(kAnimeSteps, 0, 255, 0));
+        FadeLayers(anime, 0, 255, 0);
         FadeOutParts(anime);
         anime.PlayAndWait();
         m_Shown = 0;

@@ -88,6 +88,8 @@ public:
 
 private:
     void MoveByKey(int key);
+    // The thumb dragged, then the entry buttons and the thumb drawn normal.
+    void DragAndSettle();
     // Copies a cell of the sheet into the front layer.
     void CopyCell(int x, int y, int width, int height, int sx, int sy);
     void ClearFront(int x, int y, int width, int height);
