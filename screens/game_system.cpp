@@ -28,6 +28,7 @@
 #include "scene/normal_select.h"
 #include "scene/select.h"
 #include "scene/stand_char_manager.h"
+#include "screens/backlog_screen.h"
 #include "screens/config_page.h"
 #include "screens/dialog.h"
 #include "screens/load_dialog.h"
@@ -204,13 +205,13 @@ void CGameSystem::Create() {
     if (!m_Select->CreateParts()) throw CExecException("選択肢オブジェクトの作成に失敗しました。");
     SetChoiceDisplay(m_Select.get());
     Make(m_MesFadeSprite, "メッセージスプライトの作成に失敗しました。");
-    // The backlog page comes here. The configuration and
-    // sound pages make their pictures when first shown, and so do the save and load
-    // pages (a page whose pictures cannot be made then says so and leaves the loop);
+    // The configuration, sound and backlog pages make their pictures when first shown,
+    // and so do the save and load pages (a page whose pictures cannot be made then says so and leaves the loop);
     // the slot operations (the quick and automatic saves, the quick load and the
     // continue) need none.
     if (!m_Pages[SYSTEM_PAGE_CONFIG]) m_Pages[SYSTEM_PAGE_CONFIG] = std::make_unique<CConfig>();
     if (!m_Pages[SYSTEM_PAGE_SOUND]) m_Pages[SYSTEM_PAGE_SOUND] = std::make_unique<CSoundConfig>();
+    if (!m_Pages[SYSTEM_PAGE_BACKLOG]) m_Pages[SYSTEM_PAGE_BACKLOG] = std::make_unique<CBacklogScreen>();
     MakePage<CSaveDialog>(SYSTEM_PAGE_SAVE);
     MakePage<CLoadDialog>(SYSTEM_PAGE_LOAD);
     Make(m_StandChars, "キャラクターオブジェクトの作成に失敗しました。");

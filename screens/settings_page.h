@@ -100,6 +100,3 @@ protected:
     int m_Hovered = -1;
     bool m_PartsMade = false;
 };
-
-// Area ids: group × 256 + index.
-constexpr int AreaId(int group, int index) { return group << 8 | index; }

@@ -34,6 +34,9 @@ class CSpriteTexture;
 class ILayer;
 struct ANIME_COMMAND;
 
+// Area ids: group × 256 + index.
+constexpr int AreaId(int group, int index) { return group << 8 | index; }
+
 class ISystemParts : public ISelect {
 public:
     enum : int {

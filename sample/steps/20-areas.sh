@@ -11,6 +11,7 @@
 #   SAVENOTE.AREA the save-comment dialog's buttons, check box and clear button
 #   CONFIG00.AREA the configuration page's controls and tabs
 #   CONFIG01.AREA the sound page's controls and tabs
+#   BACKLOG00.AREA the backlog page's rows, marks, jump, scroll and page buttons and tabs
 set -euo pipefail
 
 work=$(mktemp -d)

@@ -439,6 +439,15 @@ void GameHarness::RightClick(int x, int y, uint32_t holdMs) {
     Press(x, y, holdMs, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
 }
 
+void GameHarness::Wheel(int x, int y, bool up) {
+    const uintptr_t delta = static_cast<uint16_t>(up ? 120 : -120);
+    OnGameThread([=] {
+        const plat::Point client = PointAt(x, y);
+        Post(WM_MOUSEMOVE, 0, client);
+        Post(WM_MOUSEWHEEL, delta << 16, client);
+    });
+}
+
 void GameHarness::Press(int x, int y, uint32_t holdMs, uint32_t down, uint32_t up, uintptr_t buttons) {
     State* state = m_State.get();
     OnGameThread([=] {

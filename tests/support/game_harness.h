@@ -93,6 +93,8 @@ public:
     void MoveMouse(int x, int y);
     void Click(int x, int y, uint32_t holdMs = 80);
     void RightClick(int x, int y, uint32_t holdMs = 80);
+    // One notch of the mouse wheel at (x, y): up (away from the player) when `up`.
+    void Wheel(int x, int y, bool up);
     // Keys by Windows virtual-key code (VK_RETURN, VK_LCONTROL, ...).
     void PressKey(unsigned virtualKey, uint32_t holdMs = 80);
     void HoldKey(unsigned virtualKey);
