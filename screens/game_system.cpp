@@ -47,6 +47,13 @@ namespace {
 
 CGameSystem* g_GameSystem = nullptr;
 
+// The window is going: every wait ends, and a page left that way answers whatever its
+// result last held, often the configuration page's id.
+bool WindowClosing() {
+    CPelmorView* view = FindView();
+    return view && view->GetStatus() && (*view->GetStatus() & CPelmorView::kClosing);
+}
+
 using DocumentCode = CPelmorDoc::tagDOCUMENT_CODE;
 
 template <typename T>
@@ -392,6 +399,9 @@ void CGameSystem::RunSystemScreens(int page) {
                 id = SYSTEM_PAGE_LEAVE;
                 break;
             }
+            // Without this a page closed by the window would hand over to the next page,
+            // which ends at once as well, and so on without end.
+            if (WindowClosing()) id = SYSTEM_PAGE_LEAVE;
         }
     } catch (DocumentCode thrown) {
         code = thrown;

@@ -50,10 +50,7 @@ uint32_t ThumbnailPixel(const std::string& file, int x, int y) {
 
 }  // namespace
 
-// Held back: since the message bar, the choice display and the save pages came together
-// this run does not end (the game keeps running past the load); to be found and mended
-// before it is switched back on.
-TEST(SampleGameSaveLoad, DISABLED_AFirstLineSavedWithACommentIsLoadedBack) {
+TEST(SampleGameSaveLoad, AFirstLineSavedWithACommentIsLoadedBack) {
     plat::test_clock::SetLocalTime({2025, 3, 7, 14, 5, 9});
     GameHarness game;
     game.SetConfig("/Config/System", 5);  // the right button opens the save page

@@ -10,6 +10,7 @@
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
 #include "app/game_system_getter.h"
+#include "app/pelmor_view.h"
 #include "app/upper_layers.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -134,6 +135,20 @@ TEST_F(GameSystemTest, TheLoopRunsThePagesTheyAnswerUntilOneLeaves) {
     hub->RunSystemScreens(SYSTEM_PAGE_SOUND);
     hub->OpenBackLog();
     EXPECT_EQ(path, "1");
+    EXPECT_EQ(State(), "lock 0 count 0 title config");
+}
+
+// A page that ends because the window closes answers what its result last held: the loop
+// must not go on to that page, which would end at once too, without end.
+TEST_F(GameSystemTest, TheLoopEndsWhenTheWindowCloses) {
+    Start();
+    std::string path;
+    unsigned* status = GetView()->GetStatus();
+    SetPage(SYSTEM_PAGE_LOAD, [&] { return path += "4", *status |= CPelmorView::kClosing, SYSTEM_PAGE_CONFIG; });
+    SetPage(SYSTEM_PAGE_CONFIG, [&] { return path += "0", path.size() < 4 ? SYSTEM_PAGE_CONFIG : SYSTEM_PAGE_LEAVE; });
+    hub->OpenLoad();
+    *status &= ~CPelmorView::kClosing;
+    EXPECT_EQ(path, "4");
     EXPECT_EQ(State(), "lock 0 count 0 title config");
 }
 
