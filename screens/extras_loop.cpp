@@ -10,6 +10,7 @@
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
 #include "screens/cg_mode.h"
+#include "screens/music_mode.h"
 #include "screens/scene_mode.h"
 #include "script/extras_host.h"
 #include "script/func_music.h"
@@ -59,9 +60,6 @@ int32_t RunExtrasLoop(int mode) {
     CSpriteLayer* screen = FindDocumentLayerOrShow(0);
     if (!canvas || !background || !screen) return -1;
     for (;;) {
-        // The music room is not part of the program yet: a start there, or its tab, end
-        // the extras as its back button would.
-        if (mode == 2) return -1;
         StartExtrasMusic();
         if (CSpriteLayerFile* loader = GetDocumentLayerArchive()) {
             RECT rect{};
@@ -85,6 +83,16 @@ int32_t RunExtrasLoop(int mode) {
                 case 256: mode = 0; break;
                 case 258: mode = 2; break;
                 default: return result;  // -1 back, a scene's index, 257 (its own tab)
+            }
+        } else {
+            CMusicMode music;
+            // The music room reports its own failure to make its parts.
+            if (!music.CreateParts()) return -1;
+            switch (music.Run().value) {
+                case -1: return -1;
+                case 256: mode = 0; break;
+                case 257: mode = 1; break;
+                default: break;  // its own tab, or anything else: the music room again
             }
         }
     }

@@ -11,6 +11,8 @@
 #   SAVENOTE.AREA the save-comment dialog's buttons, check box and clear button
 #   CONFIG00.AREA the configuration page's controls and tabs
 #   CONFIG01.AREA the sound page's controls and tabs
+#   SCMODE.AREA   the scene replay's slots, page buttons, back and tabs
+#   SOUNDMODE.AREA the music room's list rows, scroll bar, volume slider, back and tabs
 set -euo pipefail
 
 work=$(mktemp -d)

@@ -181,7 +181,7 @@ TEST(SceneReplay, TabsSwitchTheExtrasAndRecordTheTab) {
         int tabY;  // where the tab lies
         int tab;   // system variable 19 afterwards
     };
-    for (const Case& c : {Case{196, 0}}) {
+    for (const Case& c : {Case{196, 0}, Case{460, 2}}) {
         GameHarness game;
         // The scene replay opens on page 2; a tab sets the page back to 0.
         game.SetStartScript(std::string(kSetUp) + ByteFlag(3002) + ByteFlag(3004) + SystemVariable(17, 1) +
