@@ -132,7 +132,7 @@ void CMusicMode::Enter() {
     m_Result = {0, -1, {}};
     m_AreaMap.Load("soundmode.area");
     m_Playing = -1;
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+    ResetWheel();
     if (!m_PartsMade) {
         m_Running = 0;
         return;
@@ -168,7 +168,7 @@ void CMusicMode::OpenAnimation() {
 }
 
 void CMusicMode::Leave() {
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+    ResetWheel();
     if (!SceneSkipping())
         if (CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeIn(0, kFadeFrames);
     if (m_Screen) m_Screen->SetVisible(0);
@@ -407,7 +407,7 @@ void CMusicMode::Decide() {
 }
 
 void CMusicMode::Cancel() {
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+    ResetWheel();
     if (m_Playing == -1) {
         m_Running = 0;
         m_Result = {0, -1, {}};
@@ -429,13 +429,7 @@ void CMusicMode::OnWheel(int delta) {
         DrawKnob(0);
         RedrawIfRendererReady();
     }
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
-}
-
-void CMusicMode::MoveTo(int id, int key) {
-    if (id != -1) m_AreaMap.MoveCursorTo(id);
-    UpdateHover();
-    WaitRelease(key);
+    ResetWheel();
 }
 
 void CMusicMode::OnUpKey() {

@@ -82,7 +82,6 @@ public:
 
 private:
     void Press(int id);
-    void MoveTo(int id, int key);
     void Scroll(int top);
     void DrawKnob(int row);
     IWaveManager* Channel();

@@ -114,7 +114,7 @@ void CHScMode::RemoveTask() {
 }
 
 void CHScMode::Enter() {
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+    ResetWheel();
     m_AreaMap.Load("scmode.area");
     m_Running = 1;
     m_Hovered = -1;
@@ -367,13 +367,7 @@ void CHScMode::Decide() {
 
 void CHScMode::OnWheel(int delta) {
     if ((delta > 0 && m_Page == 1) || (delta < 0 && m_Page == 0)) TurnTo(1 - m_Page);
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
-}
-
-void CHScMode::MoveTo(int id, int key) {
-    if (id != -1) m_AreaMap.MoveCursorTo(id);
-    UpdateHover();
-    WaitRelease(key);
+    ResetWheel();
 }
 
 void CHScMode::OnUpKey() {

@@ -91,7 +91,6 @@ private:
     void HidePreview();
     void TurnTo(int page);
     void Press(int id);
-    void MoveTo(int id, int key);
     void RemoveTask();
     bool PartsReady() const { return m_PartsMade; }
 

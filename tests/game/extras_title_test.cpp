@@ -7,6 +7,7 @@
 #include "script/flag_set.h"
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -15,12 +16,6 @@ namespace {
 
 uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
 uint32_t At(const GameHarness::Frame& frame, int x, int y) { return frame.At(x, y) & 0xFFFFFF; }
-double Rms(const std::vector<int16_t>& samples) {
-    if (samples.empty()) return 0;
-    double sum = 0;
-    for (int16_t s : samples) sum += static_cast<double>(s) * s;
-    return std::sqrt(sum / samples.size());
-}
 void ClickOn(GameHarness& game, int x, int y) {
     game.MoveMouse(x, y);
     game.RunFor(100);

@@ -19,6 +19,7 @@
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/extras_script.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 #include "tools/akbtool/akb_writer.h"
 
@@ -96,11 +97,6 @@ void Cancel(GameHarness& game) {
     game.RunFor(1000);
 }
 
-int SystemInt(GameHarness& game, size_t n) {
-    int value = 0;
-    game.OnGameThread([&] { value = GetDocument()->GetSystemInt(n); });
-    return value;
-}
 }  // namespace
 
 TEST(Gallery, SeenThumbnailsCountersAndPercentThenTheViewerComposesThePicture) {

@@ -20,6 +20,7 @@
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/extras_script.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -34,11 +35,6 @@ uint32_t RowAt(const GameHarness::Frame& frame, int r) { return At(frame, 228 + 
 uint32_t Track(int t, int row) { return Rgb(40 + 60 * row, 8 * t, 128); }
 enum { kNormal = 0, kHovered = 1, kPlaying = 2, kLocked = 3 };
 
-int SystemInt(GameHarness& game, size_t n) {
-    int value = 0;
-    game.OnGameThread([&] { value = GetDocument()->GetSystemInt(n); });
-    return value;
-}
 bool MusicPlays(GameHarness& game) {
     bool plays = false;
     game.OnGameThread([&] {
@@ -47,18 +43,6 @@ bool MusicPlays(GameHarness& game) {
     });
     return plays;
 }
-int ConfigValue(GameHarness& game, const char* path) {
-    int value = 0;
-    game.OnGameThread([&] { value = GetConfigInt(path, -1); });
-    return value;
-}
-double Rms(const std::vector<int16_t>& samples) {
-    if (samples.empty()) return 0;
-    double sum = 0;
-    for (int16_t s : samples) sum += static_cast<double>(s) * s;
-    return std::sqrt(sum / samples.size());
-}
-
 }  // namespace
 
 TEST(MusicRoom, ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {

@@ -12,6 +12,7 @@
 #include "platform/win_defs.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/extras_script.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -47,12 +48,6 @@ uint32_t Frame(int scene, int f) {
 uint32_t PercentDigit(int d) { return Rgb(255, 240, 16 * d); }
 // Inside a slot's picture, clear of the rims.
 uint32_t SlotMiddle(const GameHarness::Frame& frame, int s) { return At(frame, SlotX(s) + 150, SlotY(s) + 80); }
-
-int SystemInt(GameHarness& game, size_t n) {
-    int value = 0;
-    game.OnGameThread([&] { value = GetDocument()->GetSystemInt(n); });
-    return value;
-}
 
 std::string Seen(std::initializer_list<int> scenes) {
     std::string s;
