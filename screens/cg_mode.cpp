@@ -80,7 +80,7 @@ void CCGMode::ReleaseParts() {
 }
 
 void CCGMode::Enter() {
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+    ResetWheel();
     m_AreaMap.Load("cgmode.area");
     m_Running = 1;
     m_Hovered = -1;
@@ -365,13 +365,7 @@ void CCGMode::OnWheel(int delta) {
         TurnTo(m_Page - 1);
     else if (delta < 0 && m_Page < kPages - 1)
         TurnTo(m_Page + 1);
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
-}
-
-void CCGMode::MoveTo(int id, int key) {
-    if (id != -1) m_AreaMap.MoveCursorTo(id);
-    Update();
-    WaitRelease(key);
+    ResetWheel();
 }
 
 void CCGMode::OnUpKey() {

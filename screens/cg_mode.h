@@ -68,9 +68,6 @@ public:
 
 private:
     void Press(int id);
-    // Moves the pointer onto the area's centre, then updates the hover and waits for the
-    // arrow key's release.
-    void MoveTo(int id, int key);
     void TurnTo(int page);
     void OpenViewer(int cell, bool automatic);
     void DrawCell(int b);

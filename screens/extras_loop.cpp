@@ -10,6 +10,8 @@
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
 #include "screens/cg_mode.h"
+#include "screens/music_mode.h"
+#include "screens/scene_mode.h"
 #include "script/extras_host.h"
 #include "script/func_music.h"
 
@@ -40,6 +42,16 @@ int32_t RunGallery() {
     return gallery.Run().value;
 }
 
+// The scene replay's run: a scene's index, a tab's value or -1.
+int32_t RunSceneReplay() {
+    CHScMode scenes;
+    if (!scenes.CreateParts()) {
+        g_App.MessageBox("シーンモードの作成に失敗しました", MB_OK);
+        return -1;
+    }
+    return scenes.Run().value;
+}
+
 }  // namespace
 
 int32_t RunExtrasLoop(int mode) {
@@ -48,9 +60,6 @@ int32_t RunExtrasLoop(int mode) {
     CSpriteLayer* screen = FindDocumentLayerOrShow(0);
     if (!canvas || !background || !screen) return -1;
     for (;;) {
-        // The scene replay and the music room are not part of the program yet: a start
-        // there, or their tabs, end the extras as their back buttons would.
-        if (mode != 0) return -1;
         StartExtrasMusic();
         if (CSpriteLayerFile* loader = GetDocumentLayerArchive()) {
             RECT rect{};
@@ -61,11 +70,30 @@ int32_t RunExtrasLoop(int mode) {
             background->Copy(0, 0, 1280, 720, canvas, 0, 0, 1);
             screen->Copy(0, 0, 1280, 720, canvas, 0, 0, 1);
         }
-        const int32_t result = RunGallery();
-        switch (result) {
-            case 257: mode = 1; break;
-            case 258: mode = 2; break;
-            default: return result;  // -1 back, 256 (the gallery's own tab) and others
+        if (mode == 0) {
+            const int32_t result = RunGallery();
+            switch (result) {
+                case 257: mode = 1; break;
+                case 258: mode = 2; break;
+                default: return result;  // -1 back, 256 (the gallery's own tab) and others
+            }
+        } else if (mode == 1) {
+            const int32_t result = RunSceneReplay();
+            switch (result) {
+                case 256: mode = 0; break;
+                case 258: mode = 2; break;
+                default: return result;  // -1 back, a scene's index, 257 (its own tab)
+            }
+        } else {
+            CMusicMode music;
+            // The music room reports its own failure to make its parts.
+            if (!music.CreateParts()) return -1;
+            switch (music.Run().value) {
+                case -1: return -1;
+                case 256: mode = 0; break;
+                case 257: mode = 1; break;
+                default: break;  // its own tab, or anything else: the music room again
+            }
         }
     }
 }

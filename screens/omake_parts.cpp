@@ -77,5 +77,15 @@ void IOmakeParts::CancelToBack() {
     m_Result.kind = 0;
     m_Result.value = -1;
     ISelect::Cancel();
+    ResetWheel();
+}
+
+void IOmakeParts::MoveTo(int id, int key) {
+    if (id != -1) m_AreaMap.MoveCursorTo(id);
+    Update();
+    WaitRelease(key);
+}
+
+void IOmakeParts::ResetWheel() {
     if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
 }

@@ -51,6 +51,10 @@ protected:
     // The cancel of the gallery and the scene replay: the cancel sound, the run ends with
     // {0, -1}, and the cancel keys are waited for and the wheel counter reset.
     void CancelToBack();
+    // Moves the pointer onto the area's centre (nowhere for -1), then updates the hover and
+    // waits for the arrow key's release.
+    void MoveTo(int id, int key);
+    void ResetWheel();
 
 private:
     static int s_UseCount;

@@ -12,6 +12,8 @@
 #   CONFIG00.AREA the configuration page's controls and tabs
 #   CONFIG01.AREA the sound page's controls and tabs
 #   BACKLOG00.AREA the backlog page's rows, marks, jump, scroll and page buttons and tabs
+#   SCMODE.AREA   the scene replay's slots, page buttons, back and tabs
+#   SOUNDMODE.AREA the music room's list rows, scroll bar, volume slider, back and tabs
 set -euo pipefail
 
 work=$(mktemp -d)

@@ -13,6 +13,7 @@
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "script/pelmor_doc.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -33,19 +34,6 @@ void OpenConfig(GameHarness& game) {
         plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
         FindDocument()->AppEventOp(1, CAppEvent::kConfig);
     });
-}
-
-int ConfigValue(GameHarness& game, const char* path) {
-    int value = 0;
-    game.OnGameThread([&] { value = GetConfigInt(path, -1); });
-    return value;
-}
-
-double Rms(const std::vector<int16_t>& samples) {
-    if (samples.empty()) return 0;
-    double sum = 0;
-    for (int16_t s : samples) sum += static_cast<double>(s) * s;
-    return std::sqrt(sum / samples.size());
 }
 
 }  // namespace

@@ -18,10 +18,13 @@
 #include "script/cg_table.h"
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
+#include "tests/game/extras_script.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 #include "tools/akbtool/akb_writer.h"
 
 using testing_support::GameHarness;
+using namespace extras_script;
 
 namespace {
 
@@ -48,81 +51,6 @@ uint32_t GroupThumb(int g, int v) { return Rgb(32, std::min(255, 128 + 16 * v), 
 int CellX(int b) { return 172 + 239 * (b % 4); }
 int CellY(int b) { return 182 + 139 * (b / 4); }
 
-// The sample's start-up, cut down to what the extras need: the flags, the sound
-// channels, the window and the numbered sprite layers.
-const char* kSetUp = R"(
-    push 256
-    push 5693
-    push 1000
-    push 4000
-    push 0
-    push 14
-    family
-    push 2
-    push 0
-    push 15
-    family
-    push 5
-    push 0
-    push 16
-    family
-    push 3
-    push 26
-    family
-    push 1
-    push 0
-    push 720
-    push 1280
-    push 0
-    push 0
-    push 19
-    family
-    push 0
-    push -1
-    push 720
-    push 1280
-    push 1
-    push 0
-    push 19
-    family
-    push 0
-    push -1
-    push 720
-    push 1280
-    push 2
-    push 0
-    push 19
-    family
-    push 0
-    push -1
-    push 720
-    push 1280
-    push 3
-    push 0
-    push 19
-    family
-    push 1
-    push 1
-    push 720
-    push 1280
-    push 6
-    push 0
-    push 19
-    family
-    push 0
-    push -1
-    push 1100
-    push 2048
-    push 5
-    push 0
-    push 19
-    family
-    push 0
-    push 10
-    push 19
-    family
-)";
-
 // Shows a base picture with an overlay in slot 3 (or none) and draws the screen:
 // sub-command 12, ops 0, 1 and 2.
 std::string Show(const std::string& base, const std::string& overlay = {}) {
@@ -134,9 +62,6 @@ std::string Show(const std::string& base, const std::string& overlay = {}) {
 // Marks one picture seen: sub-command 12, op 13.
 std::string Seen(int id) {
     return "    push " + std::to_string(id) + "\n    push 13\n    push 12\n    push 29\n    family\n";
-}
-std::string SystemVariable(int n, int value) {
-    return "    push " + std::to_string(value) + "\n    push " + std::to_string(n) + "\n    stsv\n";
 }
 // The extras from the gallery (sub-command 30); the script ends after them.
 const char* kGallery = "    push 30\n    push 29\n    family\n    push 20\n    stsv\nend\n";
@@ -172,11 +97,6 @@ void Cancel(GameHarness& game) {
     game.RunFor(1000);
 }
 
-int SystemInt(GameHarness& game, size_t n) {
-    int value = 0;
-    game.OnGameThread([&] { value = GetDocument()->GetSystemInt(n); });
-    return value;
-}
 }  // namespace
 
 TEST(Gallery, SeenThumbnailsCountersAndPercentThenTheViewerComposesThePicture) {
