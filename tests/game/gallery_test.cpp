@@ -166,6 +166,12 @@ std::string OpenViewer(int page, int cell) {
     return SystemVariable(16, 1) + SystemVariable(18, 16 * page + cell) + SystemVariable(17, 0);
 }
 
+// A right click, and the second the screens take to answer it.
+void Cancel(GameHarness& game) {
+    game.RightClick(640, 360);
+    game.RunFor(1000);
+}
+
 int SystemInt(GameHarness& game, size_t n) {
     int value = 0;
     game.OnGameThread([&] { value = GetDocument()->GetSystemInt(n); });
@@ -231,14 +237,11 @@ TEST(Gallery, SeenThumbnailsCountersAndPercentThenTheViewerComposesThePicture) {
 
     // Cancel goes back to the grid, a second one back to the gallery, a third ends the
     // extras with -1.
-    game.RightClick(640, 360);
-    game.RunFor(1000);
+    Cancel(game);
     EXPECT_EQ(At(game.LastFrame(), 166 + 10, 222 + 10), kLocked);
-    game.RightClick(640, 360);
-    game.RunFor(1000);
+    Cancel(game);
     EXPECT_EQ(At(game.LastFrame(), CellX(2) + 100, CellY(2) + 40), PageThumb(0, 2));
-    game.RightClick(640, 360);
-    game.RunFor(1000);
+    Cancel(game);
     // The extras have returned and the script has gone on to its end.
     EXPECT_TRUE(game.Ended());
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
@@ -267,8 +270,7 @@ TEST(Gallery, ScriptsOpenAGroupsViewerAtOnceWithoutASound) {
     EXPECT_EQ(At(frame, 166 + 239 + 10, 222 + 10), kLocked);
     EXPECT_EQ(SystemInt(game, 16), 0);
     // Back to the gallery: it shows page 3 (group 27 is its cell 3).
-    game.RightClick(640, 360);
-    game.RunFor(1000);
+    Cancel(game);
     EXPECT_EQ(At(game.LastFrame(), CellX(3) + 100, CellY(3) + 40), PageThumb(2, 3));
     EXPECT_EQ(At(game.LastFrame(), CellX(0) + 10, CellY(0) + 10), kLocked);
 }
@@ -367,11 +369,9 @@ TEST(GalleryViewer, SteppingThroughTheSeenPicturesAndBackToTheGrid) {
     game.RunFor(1000);
     EXPECT_EQ(At(game.LastFrame(), 166 + 478 + 100, 222 + 50), GroupThumb(0, 2));
     // Two cancels: out of the viewer, then out of the extras.
-    game.RightClick(640, 360);
-    game.RunFor(1000);
+    Cancel(game);
     EXPECT_EQ(At(game.LastFrame(), CellX(0) + 100, CellY(0) + 50), GroupThumb(0, 2));
-    game.RightClick(640, 360);
-    game.RunFor(1000);
+    Cancel(game);
     EXPECT_TRUE(game.Ended());
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
 }

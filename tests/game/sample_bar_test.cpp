@@ -11,6 +11,7 @@
 #include "app/game_system_getter.h"
 #include "render/sprite_layer.h"
 #include "tests/game/frame_probe.h"
+#include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -28,16 +29,6 @@ constexpr int kFillY = kBarTop + 20;
 bool NormalCell(uint32_t p) { return Red(p) < 90 && Green(p) < 100 && Blue(p) < 120; }
 bool HoveredCell(uint32_t p) { return Blue(p) > 120 && Blue(p) > Red(p) + 50; }
 bool LitCell(uint32_t p) { return Red(p) > 150 && Green(p) > 120 && Blue(p) < 100; }
-
-CMesWnd* Window() {
-    CGameSystem* hub = FindGameSystem();
-    return hub ? hub->GetMesWnd() : nullptr;
-}
-
-bool AtClickWait(GameHarness& game, int id) {
-    return game.RunUntil(
-        [id] { return Window() && Window()->IsClickWaitRunning() && MesMessageId == id; }, 20000);
-}
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
-#include "tools/mestool/mes_assembler.h"
+#include "tests/support/sample_game_start.h"
 
 using testing_support::GameHarness;
 
@@ -37,12 +37,7 @@ bool ChoiceShown() {
 
 // Plays the story up to its choice, moving each line on once its icon shows.
 // The title's script, which the game finds before the archive's, goes on at night.
-void StartAtNight(GameHarness& game) {
-    std::vector<uint8_t> script;
-    std::string error;
-    ASSERT_TRUE(mestool::Assemble("pushs \"night.mes\"\npush 0\npush 21\nfamily\n", script, &error)) << error;
-    game.WriteFile("main.mes", script);
-}
+void StartAtNight(GameHarness& game) { testing_support::StartAt(game.Folder(), "night.mes"); }
 
 bool PlayToTheChoice(GameHarness& game) {
     for (int line = 0; line < 4; ++line) {

@@ -9,6 +9,7 @@
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
 #include "tests/game/frame_probe.h"
+#include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -23,15 +24,6 @@ constexpr int kButtonY = 660 + 30;
 constexpr int kSkyX = 640, kSkyY = 60;
 bool EveningSky(uint32_t p) { return Red(p) > 200 && Green(p) > 120 && Green(p) < 170 && Blue(p) < 90; }
 bool DaySky(uint32_t p) { return Blue(p) > 180 && Red(p) < 130; }
-
-CMesWnd* Window() {
-    CGameSystem* hub = FindGameSystem();
-    return hub ? hub->GetMesWnd() : nullptr;
-}
-
-bool AtClickWait(GameHarness& game, int id) {
-    return game.RunUntil([id] { return Window() && Window()->IsClickWaitRunning() && MesMessageId == id; }, 20000);
-}
 
 void ClickButton(GameHarness& game, int i) {
     game.MoveMouse(ButtonX(i), kButtonY);

@@ -70,40 +70,19 @@ double ToneShare(const std::vector<int16_t>& left, size_t from, size_t n, double
     return power > 0 ? 2 * (re * re + im * im) / (static_cast<double>(n) * power) : 0;
 }
 
-class SampleCrossFadeTest : public SampleGameFixture {
+class SampleCrossFadeTest : public SampleGameMixingFixture {
 protected:
-    void SetUp() override {
-        SampleGameFixture::SetUp();
-        if (!started) return;
-        plat::gfx::frame_sink::Enable();
-        FindView()->Show(SW_SHOW);
-    }
     void TearDown() override {
         StopMixing();
         plat::SetKeyDown(VK_LCONTROL, false);
-        plat::gfx::frame_sink::Disable();
-        SampleGameFixture::TearDown();
+        SampleGameMixingFixture::TearDown();
     }
-    void StartMixing() {
-        mixer = std::thread([this] {
-            std::vector<int16_t> period(735 * 2);
-            while (!stop) {
-                plat::audio::manual_mixing::Mix(period.data(), 735);
-                if (recording) {
-                    std::lock_guard<std::mutex> lock(mixLock);
-                    for (size_t i = 0; i < period.size() && left.size() < 44100 * 60; i += 2) left.push_back(period[i]);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    void StopMixing() {
-        stop = true;
-        if (mixer.joinable()) mixer.join();
+    void Mixed(const std::vector<int16_t>& period) override {
+        if (!recording) return;
+        std::lock_guard<std::mutex> lock(mixLock);
+        for (size_t i = 0; i < period.size() && left.size() < 44100 * 60; i += 2) left.push_back(period[i]);
     }
 
-    std::thread mixer;
-    std::atomic<bool> stop{false};
     std::atomic<bool> recording{false};
     std::mutex mixLock;
     std::vector<int16_t> left;

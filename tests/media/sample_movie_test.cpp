@@ -27,46 +27,18 @@
 
 namespace {
 
-class SampleMovieTest : public SampleGameFixture {
+class SampleMovieTest : public SampleGameMixingFixture {
 protected:
-    void SetUp() override {
-        SampleGameFixture::SetUp();
-        if (!started) return;
-        plat::gfx::frame_sink::Enable();
-        FindView()->Show(SW_SHOW);
-    }
-    void TearDown() override {
-        StopMixing();
-        plat::gfx::frame_sink::Disable();
-        SampleGameFixture::TearDown();
-    }
-
-    // The sound device mixed by hand on a thread of its own, a period every millisecond,
-    // while the main thread runs the game.
-    void StartMixing() {
-        mixer = std::thread([this] {
-            std::vector<int16_t> period(735 * 2);
-            while (!stop) {
-                plat::audio::manual_mixing::Mix(period.data(), 735);
-                if (measuring) {
-                    std::lock_guard<std::mutex> lock(mixLock);
-                    for (int16_t s : period) energy += static_cast<double>(s) * s, ++samples;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    void StopMixing() {
-        stop = true;
-        if (mixer.joinable()) mixer.join();
+    void Mixed(const std::vector<int16_t>& period) override {
+        if (!measuring) return;
+        std::lock_guard<std::mutex> lock(mixLock);
+        for (int16_t s : period) energy += static_cast<double>(s) * s, ++samples;
     }
     double Rms() {
         std::lock_guard<std::mutex> lock(mixLock);
         return samples ? std::sqrt(energy / static_cast<double>(samples)) : 0;
     }
 
-    std::thread mixer;
-    std::atomic<bool> stop{false};
     std::atomic<bool> measuring{false};  // the mix counts only while the movie plays
     std::mutex mixLock;
     double energy = 0;

@@ -41,6 +41,12 @@ bool WaitingAtClick(GameHarness& game) {
     return game.RunUntil([] { return Window() && Window()->IsClickWaitRunning(); }, 5000);
 }
 
+// The game started on ThreeMessages, waiting at the first one's click.
+bool AtTheFirstOfThree(GameHarness& game) {
+    game.SetStartScript(ThreeMessages());
+    return game.Start() && WaitingAtClick(game);
+}
+
 int MessageId(GameHarness& game) {
     int id = -1;
     game.OnGameThread([&] { id = MesMessageId; });
@@ -57,9 +63,7 @@ void SetValueFlag(size_t n, int32_t value) { GetDocument()->GetFlagStore()->valu
 
 TEST(MesBarTest, ButtonStatesFollowSkipsReadSkipAndTheFlags) {
     GameHarness game;
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     struct Case {
         const char* name;
         bool skip, readSkip, read;
@@ -115,9 +119,7 @@ TEST(MesBarTest, ButtonStatesFollowSkipsReadSkipAndTheFlags) {
 
 TEST(MesBarTest, WhichButtonsMoveTheMessageOn) {
     GameHarness game;
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     struct Case {
         const char* name;
         int button;
@@ -177,9 +179,7 @@ TEST(MesBarTest, WhichButtonsMoveTheMessageOn) {
 
 TEST(MesBarTest, TooltipBalloonsSitOverTheirButtons) {
     GameHarness game;
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     game.OnGameThread([&] {
         Window()->ShowTooltip(3, 0);
         CSpriteLayer* tooltip = CMesButton::GetTooltipSprite();
@@ -213,9 +213,7 @@ TEST(MesBarTest, TooltipBalloonsSitOverTheirButtons) {
 TEST(MesBarTest, TheHideButtonsBalloonGoesBelowItWhenTheWindowIsAtTheTop) {
     GameHarness game;
     game.SetConfig("/Config/MesWnd/Pos", 10);
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     game.OnGameThread([&] {
         Window()->ShowTooltip(CMesButton::kHideButton, 0);
         CSpriteLayer* tooltip = CMesButton::GetTooltipSprite();
@@ -233,9 +231,7 @@ TEST(MesBarTest, TheHideButtonsBalloonGoesBelowItWhenTheWindowIsAtTheTop) {
 
 TEST(MesBarTest, HoveringAButtonLightsItAndShowsItsBalloon) {
     GameHarness game;
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     game.MoveMouse(ButtonX(7), kButtonY);
     game.RunFor(50);
     int hovered = -1;
@@ -358,9 +354,7 @@ TEST(MesBarTest, ARightClickStopsAReadingModeFirstThenDoesItsAction) {
 
 TEST(MesBarTest, ARightClickDuringASkipOnlyStopsIt) {
     GameHarness game;
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     game.OnGameThread([&] {
         GetInput()->SetSkip(1);
         Window()->Cancel();
@@ -374,9 +368,7 @@ TEST(MesBarTest, ARightClickDuringASkipOnlyStopsIt) {
 TEST(MesBarTest, ADragMovesTheWindowWithinItsLimitsAndAStillPressAdvances) {
     GameHarness game;
     game.SetConfig("/Config/MesWnd/IsMove", 0);
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     // A press and release on the body without moving: the next message.
     game.Click(kBodyX, kBodyY);
     ASSERT_TRUE(game.RunUntil([] { return MesMessageId == 1; }, 500));
@@ -410,9 +402,7 @@ TEST(MesBarTest, ADragMovesTheWindowWithinItsLimitsAndAStillPressAdvances) {
 
 TEST(MesBarTest, ArrowKeysMoveThePointerOverTheBar) {
     GameHarness game;
-    game.SetStartScript(ThreeMessages());
-    ASSERT_TRUE(game.Start());
-    ASSERT_TRUE(WaitingAtClick(game));
+    ASSERT_TRUE(AtTheFirstOfThree(game));
     auto hovered = [&] {
         int h = 0;
         game.OnGameThread([&] { h = Window()->GetHovered(); });

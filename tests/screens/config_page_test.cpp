@@ -39,26 +39,6 @@ public:
     int fade = 0;
 };
 
-// A page whose passes follow a script: before pass n step n runs, then the page's own
-// update. One that does not end by itself is ended with a failure.
-template <typename Page>
-class Driven : public Page {
-public:
-    std::vector<std::function<void()>> steps;
-    size_t pass = 0;
-    void Update() override {
-        if (pass < steps.size()) {
-            steps[pass]();
-        } else if (pass > steps.size() + 20) {
-            ADD_FAILURE() << "the page did not end";
-            this->m_Running = 0;
-        }
-        ++pass;
-        if (this->m_Running) Page::Update();
-    }
-    void Finish() { this->m_Running = 0; }
-};
-
 constexpr uint32_t kSwitchOn = 0xFF20C020, kSwitchOff = 0xFFC02020;
 
 class ConfigPageTest : public ScreensFixture {

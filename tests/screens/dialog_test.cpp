@@ -19,23 +19,7 @@ constexpr uint32_t kYes[] = {0xFF10C040, 0xFF20C040, 0xFF30C040};
 constexpr uint32_t kNo[] = {0xFF1040C0, 0xFF2040C0, 0xFF3040C0};
 constexpr uint32_t kCheck[] = {0xFFF0F010, 0xFFF0F020, 0xFFF0F030, 0xFFF0F040};
 
-// A dialog whose passes follow a script: before pass n the step n runs (then the
-// dialog's own hover tracking). One that does not end by itself is ended with a failure.
-class DrivenDialog : public CDialog {
-public:
-    std::vector<std::function<void()>> steps;
-    size_t pass = 0;
-    void Update() override {
-        if (pass < steps.size()) {
-            steps[pass]();
-        } else if (pass > steps.size() + 20) {
-            ADD_FAILURE() << "the dialog did not end";
-            m_Running = 0;
-        }
-        ++pass;
-        CDialog::Update();
-    }
-};
+using DrivenDialog = Driven<CDialog>;
 
 class DialogTest : public ScreensFixture {
 protected:

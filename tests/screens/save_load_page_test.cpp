@@ -49,23 +49,10 @@ int CellY(int cell) { return 151 + 129 * (cell / 2); }
 
 std::string Sjis(const char8_t* utf8) { return plat::Utf8ToSjis(reinterpret_cast<const char*>(utf8)); }
 
-// A page whose passes follow a script: before pass n the step n runs. One that does not
-// end by itself is ended with a failure.
+// The pages take longer to end than the other screens: they slide out.
 template <typename Page>
-class DrivenPage : public Page {
+class DrivenPage : public Driven<Page, 50> {
 public:
-    std::vector<std::function<void()>> steps;
-    size_t pass = 0;
-    void Update() override {
-        if (pass < steps.size()) {
-            steps[pass]();
-        } else if (pass > steps.size() + 50) {
-            ADD_FAILURE() << "the page did not end";
-            this->m_Running = 0;
-        }
-        ++pass;
-        Page::Update();
-    }
     using Page::DrawArea;
 };
 

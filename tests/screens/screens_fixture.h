@@ -56,6 +56,25 @@ private:
     int m_Idle = 0;
 };
 
+// A screen whose passes follow a script: before pass n step n runs, then the screen's own
+// update. One still running `Grace` passes after the last step is ended with a failure.
+template <typename Screen, size_t Grace = 20>
+class Driven : public Screen {
+public:
+    std::vector<std::function<void()>> steps;
+    size_t pass = 0;
+    void Update() override {
+        if (pass < steps.size()) {
+            steps[pass]();
+        } else if (pass > steps.size() + Grace) {
+            ADD_FAILURE() << "the screen did not end";
+            this->m_Running = 0;
+        }
+        ++pass;
+        if (this->m_Running) Screen::Update();
+    }
+};
+
 class ScreensFixture : public DocumentFixture {
 protected:
     void TearDown() override {

@@ -84,6 +84,10 @@ public:
     std::condition_variable m_Changed;
     Phase m_Phase = Phase::Running;
     uint32_t m_PauseAt = 0;
+    // A RunUntil's condition, tried at every millisecond's pause point before m_PauseAt,
+    // and whether it held.
+    const std::function<bool()>* m_PauseWhen = nullptr;
+    bool m_PauseWhenHeld = false;
     bool m_Started = false;
     std::deque<std::function<void()>> m_Jobs;
     uint64_t m_JobsDone = 0;
@@ -200,9 +204,19 @@ void GameHarness::State::Tick() {
     plat::test_clock::Advance(1);
     RunScheduled();
     bool pause;
+    const std::function<bool()>* when;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         pause = m_Started && static_cast<int32_t>(Elapsed() - m_PauseAt) >= 0;
+        when = m_Started ? m_PauseWhen : nullptr;
+    }
+    if (when) {
+        // Here, on the game's thread, as the test's thread would try it once paused.
+        CollectFrames();
+        if ((*when)()) {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_PauseWhenHeld = pause = true;
+        }
     }
     if (pause) PauseHere();
     RunTasks();
@@ -364,15 +378,21 @@ void GameHarness::RunUntil(uint32_t time) {
 }
 
 bool GameHarness::RunUntil(const std::function<bool()>& condition, uint32_t limitMs) {
-    const uint32_t end = Now() + limitMs;
-    for (;;) {
-        if (Ended()) return false;
-        bool holds = false;
-        OnGameThread([&] { holds = condition(); });
-        if (holds) return true;
-        if (static_cast<int32_t>(Now() - end) >= 0) return false;
-        RunFor(1);
+    if (Ended()) return false;
+    bool holds = false;
+    OnGameThread([&] { holds = condition(); });
+    if (holds || limitMs == 0) return holds;
+    // The game's thread tries the condition at each millisecond itself and pauses where
+    // it holds: no round trip between the threads every millisecond.
+    {
+        std::lock_guard<std::mutex> lock(m_State->m_Lock);
+        m_State->m_PauseWhen = &condition;
+        m_State->m_PauseWhenHeld = false;
     }
+    RunUntil(Now() + limitMs);
+    std::lock_guard<std::mutex> lock(m_State->m_Lock);
+    m_State->m_PauseWhen = nullptr;
+    return m_State->m_PauseWhenHeld && m_State->m_Phase != State::Phase::Ended;
 }
 
 uint32_t GameHarness::Now() const { return m_State->Elapsed(); }

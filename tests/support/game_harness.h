@@ -81,7 +81,7 @@ public:
     // The game's main loop has returned and its exit has run.
     bool Ended() const;
 
-    // The last frame the game presented (a copy), its time, and how many it presented.
+    // The last frame the game presented, its time, and how many it presented.
     // The frame is the harness's own, not a copy: it stays as it is while the game is
     // paused and inside a RunUntil condition, and changes as the game runs on. Copy it to
     // keep it across a run.

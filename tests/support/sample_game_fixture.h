@@ -6,15 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/input.h"
 #include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
 #include "platform/audio/audio_device.h"
+#include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
+#include "platform/win_defs.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "tests/support/sample_game_start.h"
@@ -59,4 +65,43 @@ protected:
     testing_support::TempDir dir;
     bool started = false;
     std::filesystem::path previousDir;
+};
+
+// The sample game shown, its presented frames collected, and its sound device mixed by
+// hand on a thread of its own, a period every millisecond, while the test's thread runs
+// the game.
+class SampleGameMixingFixture : public SampleGameFixture {
+protected:
+    void SetUp() override {
+        SampleGameFixture::SetUp();
+        if (!started) return;
+        plat::gfx::frame_sink::Enable();
+        FindView()->Show(SW_SHOW);
+    }
+    void TearDown() override {
+        StopMixing();
+        plat::gfx::frame_sink::Disable();
+        SampleGameFixture::TearDown();
+    }
+
+    // Each period mixed (interleaved stereo), on the mixing thread.
+    virtual void Mixed(const std::vector<int16_t>& period) = 0;
+
+    void StartMixing() {
+        mixer = std::thread([this] {
+            std::vector<int16_t> period(735 * 2);
+            while (!stop) {
+                plat::audio::manual_mixing::Mix(period.data(), 735);
+                Mixed(period);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    void StopMixing() {
+        stop = true;
+        if (mixer.joinable()) mixer.join();
+    }
+
+    std::thread mixer;
+    std::atomic<bool> stop{false};
 };

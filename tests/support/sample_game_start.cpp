@@ -15,21 +15,18 @@ namespace {
 // The name the sample's scripts jump to for the title.
 constexpr const char* kTitleScript = "main.mes";
 
-// A jump to the story (the script family's sub-command 0).
-constexpr const char* kToTheStory =
-    "    pushs \"story.mes\"\n"
-    "    push 0\n"
-    "    push 21\n"
-    "    family\n";
-
 }  // namespace
 
-void StartAtStory(const TempDir& folder) {
+void StartAt(const TempDir& folder, const std::string& script) {
+    // A jump to the script: the script family's sub-command 0.
+    const std::string jump = "    pushs \"" + script + "\"\n    push 0\n    push 21\n    family\n";
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!mestool::Assemble(kToTheStory, bytes, &error)) ADD_FAILURE() << "the jump to the story: " << error;
+    if (!mestool::Assemble(jump, bytes, &error)) ADD_FAILURE() << "the jump to " << script << ": " << error;
     folder.Write(kTitleScript, bytes);
 }
+
+void StartAtStory(const TempDir& folder) { StartAt(folder, "story.mes"); }
 
 void StartAtTitle(const TempDir& folder) {
     std::error_code ignored;

@@ -4,11 +4,15 @@
 // on to the story instead. Tests of the title start without it.
 #pragma once
 
+#include <string>
+
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
-// Into a copy of the sample game's folder.
+// Into a copy of the sample game's folder: the start goes on to the script, or to the
+// story.
+void StartAt(const TempDir& folder, const std::string& script);
 void StartAtStory(const TempDir& folder);
 // Takes it away again: the game starts at its title.
 void StartAtTitle(const TempDir& folder);

@@ -1,9 +1,10 @@
 #include "tools/akbtool/paint.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <sstream>
+
+#include "tools/common/text_form.h"
 
 namespace akbtool {
 
@@ -24,13 +25,11 @@ Picture PaintRects(int width, int height, const std::vector<PaintRect>& rects) {
 
 namespace {
 
+// Sizes and places stay far from the int range, so that a rectangle's edges add up.
 bool ParseInt(const std::string& word, int* out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(word.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v < -1000000 || v > 1000000) return false;
-    *out = static_cast<int>(v);
+    int32_t v = 0;
+    if (!tooltext::ParseInt32(word, &v) || v < -1000000 || v > 1000000) return false;
+    *out = v;
     return true;
 }
 
@@ -49,10 +48,7 @@ bool ParsePaintRecipe(const std::string& text, int* width, int* height, std::vec
     bool sized = false;
     rects->clear();
     for (int number = 1; std::getline(lines, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
+        const std::vector<std::string> words = tooltext::Words(line);
         if (words.empty()) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
         if (!sized) {

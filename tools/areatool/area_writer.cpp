@@ -1,37 +1,23 @@
 #include "tools/areatool/area_writer.h"
 
-#include <cerrno>
 #include <cinttypes>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
+
+#include "tools/common/text_form.h"
 
 namespace areatool {
 
 namespace {
 
-void PutLe32(std::vector<uint8_t>& out, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-// A whole decimal 32-bit integer.
-bool ParseInt(const std::string& word, int32_t* value) {
-    if (word.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-    *value = static_cast<int32_t>(v);
-    return true;
-}
+using tooltext::ParseInt32;
+using tooltext::PutLe32;
 
 bool ParseId(const std::string& word, int32_t* id) {
     const size_t colon = word.find(':');
-    if (colon == std::string::npos) return ParseInt(word, id);
+    if (colon == std::string::npos) return ParseInt32(word, id);
     int32_t group = 0, index = 0;
-    if (!ParseInt(word.substr(0, colon), &group) || !ParseInt(word.substr(colon + 1), &index)) return false;
+    if (!ParseInt32(word.substr(0, colon), &group) || !ParseInt32(word.substr(colon + 1), &index)) return false;
     if (group < 0 || group > 255 || index < 0 || index > 255) return false;
     *id = group * 256 + index;
     return true;
@@ -58,11 +44,7 @@ bool ParseAreaText(const std::string& text, std::vector<AREA_RECORD>& records, s
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        const std::vector<std::string> w = tooltext::Words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
             if (error) *error = std::to_string(number) + ": " + what;
@@ -73,7 +55,7 @@ bool ParseAreaText(const std::string& text, std::vector<AREA_RECORD>& records, s
         if (!ParseId(w[0], &r.id)) return fail("bad area id " + w[0]);
         int32_t* fields[] = {&r.left, &r.top, &r.right, &r.bottom};
         for (int i = 0; i < 4; ++i)
-            if (!ParseInt(w[1 + i], fields[i])) return fail("bad coordinate " + w[1 + i]);
+            if (!ParseInt32(w[1 + i], fields[i])) return fail("bad coordinate " + w[1 + i]);
         parsed.push_back(r);
     }
     records = std::move(parsed);

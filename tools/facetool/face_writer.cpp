@@ -1,36 +1,22 @@
 #include "tools/facetool/face_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/sjis.h"
+#include "tools/common/text_form.h"
 
 namespace facetool {
 
 namespace {
 
-void PutLe32(std::vector<uint8_t>& out, int32_t value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
+using tooltext::ParseInt32;
+using tooltext::PutLe32;
 
 void PutName(std::vector<uint8_t>& out, const std::string& name) {
     const size_t n = std::min(name.size(), FACE_SEQUENCE::kNameField);
     out.insert(out.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n));
     out.insert(out.end(), FACE_SEQUENCE::kNameField - n, 0);
-}
-
-bool ParseInt(const std::string& word, int32_t* value) {
-    if (word.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-    *value = static_cast<int32_t>(v);
-    return true;
 }
 
 bool ParseName(const std::string& word, std::string* name) {
@@ -68,26 +54,22 @@ bool ParseFaceText(const std::string& text, FACE_SEQUENCE& sequence, std::string
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        const std::vector<std::string> w = tooltext::Words(line);
         if (w.empty()) continue;
         auto fail = [&](const std::string& what) {
             if (error) *error = std::to_string(number) + ": " + what;
             return false;
         };
         if (!header) {
-            if (w.size() != 2 || !ParseInt(w[0], &parsed.type) || !ParseInt(w[1], &parsed.delay))
+            if (w.size() != 2 || !ParseInt32(w[0], &parsed.type) || !ParseInt32(w[1], &parsed.delay))
                 return fail("the first line is TYPE DELAY");
             header = true;
             continue;
         }
         if (w.size() != 4 && w.size() != 5) return fail("an entry is POSITION ZOOM BODY FACE [EXTRA]");
         FACE_SEQUENCE_ENTRY e;
-        if (!ParseInt(w[0], &e.position)) return fail("bad position " + w[0]);
-        if (!ParseInt(w[1], &e.zoom)) return fail("bad zoom " + w[1]);
+        if (!ParseInt32(w[0], &e.position)) return fail("bad position " + w[0]);
+        if (!ParseInt32(w[1], &e.zoom)) return fail("bad zoom " + w[1]);
         if (!ParseName(w[2], &e.body) || !ParseName(w[3], &e.face) || (w.size() == 5 && !ParseName(w[4], &e.extra)))
             return fail("a name that Shift-JIS cannot hold");
         e.hasExtra = w.size() == 5 ? 1 : 0;
