@@ -7,16 +7,13 @@
 #include <string>
 
 #include "app/app_event.h"
-#include "app/game_system_getter.h"
 #include "app/pelmor_view.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
-#include "scene/mes_button.h"
-#include "scene/mes_wnd.h"
-#include "screens/game_system.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
+#include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -166,26 +163,6 @@ TEST(Title, QuitAsksWhetherToEndTheGame) {
     game.RunFor(2000);
     EXPECT_TRUE(game.Ended());
 }
-
-namespace {
-
-// The story's message window waits for a click on message `id`.
-bool AtClickWait(GameHarness& game, int id) {
-    return game.RunUntil(
-        [id] {
-            CGameSystem* hub = FindGameSystem();
-            CMesWnd* window = hub ? hub->GetMesWnd() : nullptr;
-            return window && window->IsClickWaitRunning() && MesMessageId == id;
-        },
-        20000);
-}
-
-// The sky above the house: the evening's orange band, the day's blue.
-constexpr int kSkyX = 640, kSkyY = 60;
-bool EveningSky(uint32_t p) { return Red(p) > 200 && Green(p) > 120 && Green(p) < 170 && Blue(p) < 90; }
-bool DaySky(uint32_t p) { return Blue(p) > 180 && Red(p) < 130; }
-
-}  // namespace
 
 TEST(Title, AfterASaveAndAReturnToTheTitleContinueBringsTheSavedSceneBack) {
     constexpr int kQuickSaveX = 461 + 60 * 2 + 25, kBarY = 660 + 30;  // the bar's quick save

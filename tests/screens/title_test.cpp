@@ -45,22 +45,9 @@ uint32_t ButtonColour(int b, int row) {
            0x60u;
 }
 
-// A title whose passes follow a script: before pass n the step n runs (then the title's
-// own hover tracking). One that does not end by itself is ended with a failure.
-class DrivenTitle : public CTitle {
+// A title driven by steps, which a step may end.
+class DrivenTitle : public Driven<CTitle> {
 public:
-    std::vector<std::function<void()>> steps;
-    size_t pass = 0;
-    void Update() override {
-        if (pass < steps.size()) {
-            steps[pass]();
-        } else if (pass > steps.size() + 20) {
-            ADD_FAILURE() << "the title did not end";
-            m_Running = 0;
-        }
-        ++pass;
-        CTitle::Update();
-    }
     void Stop() { m_Running = 0; }
 };
 
