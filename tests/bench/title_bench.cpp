@@ -4,43 +4,24 @@
 // back buffer. Read beside the task's 15 ms interval.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <vector>
-
 #include "platform/message_box.h"
-#include "platform/sync.h"
 #include "render/direct3d_app.h"
-#include "render/layer_factory.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
+#include "render/sprite_layer_file.h"
 #include "screens/title.h"
-#include "tests/scene/effect_game.h"
-#include "tools/areatool/area_writer.h"
+#include "tests/bench/bench_game.h"
 
 namespace {
 
-// The game, started once for all benchmarks of the file, with the title's area file and
-// a sheet in sprite layer 5 (its pixels do not matter to the timing).
+// The shared game, with the title's sheet in sprite layer 5 (put there once).
 effect_test::EffectGame* Game() {
-    static effect_test::EffectGame* game = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat::MarkMainThread();
-        plat::message_box_recorder::Enable();
-        auto* g = new effect_test::EffectGame;
-        const int lefts[6] = {150, 314, 508, 648, 785, 923}, rights[6] = {305, 503, 638, 778, 913, 1135};
-        std::vector<AREA_RECORD> areas;
-        for (int i = 0; i < 6; ++i) areas.push_back({i, lefts[i], 657, rights[i], 715});
-        g->extraData.push_back({"TITLE.AREA", areatool::EncodeAreaFile(areas)});
-        std::string error;
-        if (!g->Start(&error)) return static_cast<effect_test::EffectGame*>(nullptr);
-        CSpriteLayer* sheet = CreateSpriteLayer(0);
-        sheet->Create(0, 0, 976, 464, -1);
-        sheet->FillRect(0, 0, 976, 464, 0xFF406080, 1);
-        g->doc->AddSpriteLayer(5, sheet);
-        std::atexit([] { Game()->Stop(); });
-        return g;
-    }();
+    effect_test::EffectGame* game = BenchGame();
+    if (game && !game->doc->FindSpriteLayer(5)) {
+        CSpriteLayer* sheet = game->doc->GetLayerArchive()->LoadSprite("TITLE_P.AKB", nullptr, 0, -1, nullptr, 0, 0, 0);
+        if (!sheet) return nullptr;
+        game->doc->AddSpriteLayer(5, sheet);
+    }
     return game;
 }
 
