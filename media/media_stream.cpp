@@ -172,7 +172,7 @@ void CMediaStream::ShowCueError(const char* what) { ShowError(FormatString(kCueB
 bool CMediaStream::LoadCueFile(const std::string& name) {
     m_CueBytes.clear();
     m_ListCount = 0;
-    m_HasList = false;
+    m_ListIndex = -1;
     if (!m_Archive) return false;
     try {
         m_Archive->OpenFile(name);
@@ -209,7 +209,7 @@ bool CMediaStream::SelectList(int32_t index) {
         return false;
     }
     m_ListOffset = ReadU32(m_CueBytes, kCueTableOffset + 4 * static_cast<size_t>(index));
-    m_HasList = true;
+    m_ListIndex = index;
     m_RecordIndex = 0;
     return true;
 }
@@ -241,10 +241,8 @@ HRESULT CMediaStream::OpenMovie(int32_t index) {
 
 bool CMediaStream::OpenList(const std::string& cueFile, int32_t index) {
     m_Name = cueFile;
-    m_ListIndex = index;
     if (!LoadCueFile(cueFile) || !SelectList(index)) return false;
     if (FAILED(OpenMovie(index))) return false;
-    m_ListIndex = index;
     ApplyRenderSwitch();
     m_Graph->put_Volume(m_Volume);
     return true;
@@ -295,7 +293,6 @@ HRESULT CMediaStream::SeekSegment(int64_t start, int64_t stop) {
 int CMediaStream::PlayFile(const std::string& member) {
     Stop();
     m_Name = member;
-    m_ListIndex = -1;
     if (!OpenEntry(member)) return 0;
     if (FAILED(BuildGraph())) return 0;
     m_Graph->SetNotifyWindow(MainWindow(), WM_GRAPHNOTIFY, 0);
@@ -341,7 +338,6 @@ void CMediaStream::Stop() {
         if (channels.size() >= 2 && channels[0]) channels[0]->Stop(true);
     }
     m_Name.clear();
-    m_ListIndex = -1;
     StopGraph();
 }
 
@@ -354,7 +350,6 @@ void CMediaStream::StopGraph() {
         ReleaseGraph();
     }
     m_Flags &= ~(FLAG_PLAYING | FLAG_HAND_OVER);
-    m_HasList = false;
     m_ListIndex = -1;
     m_RecordIndex = 0;
 }
@@ -394,7 +389,7 @@ HRESULT CMediaStream::OnGraphEvent() {
 
 void CMediaStream::NextCue() {
     // A whole member has no cue list: its end is the end of the play.
-    if (!m_HasList) {
+    if (m_ListIndex < 0) {
         m_Flags &= ~FLAG_PLAYING;
         return;
     }

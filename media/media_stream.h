@@ -154,10 +154,9 @@ private:
     std::unique_ptr<CFuncHEffect> m_Cues;
     std::vector<uint8_t> m_CueBytes;
     uint32_t m_ListCount = 0;
-    bool m_HasList = false;
     size_t m_ListOffset = 0;
     TIME_FORMAT m_TimeFormat = TIME_FORMAT_MEDIA_TIME;
-    int32_t m_ListIndex = -1;
+    int32_t m_ListIndex = -1;  // the current list, set once it is read; -1 for a whole member
     uint32_t m_RecordIndex = 0;
     uint32_t m_Flags = 0;
     HWND m_Hooked = nullptr;

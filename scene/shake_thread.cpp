@@ -1,5 +1,7 @@
 #include "scene/shake_thread.h"
 
+#include "app/exceptions.h"
+#include "app/pelmor_app.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
@@ -20,11 +22,17 @@ constexpr int kOffsets[2][8] = {
 CShakeThread::~CShakeThread() { Release(); }
 
 void CShakeThread::Create() {
-    // A texture sprite, so that it shows over sprite layer 0 whichever kind the script
-    // gave that layer.
-    m_Sprite = MakeTextureSprite(0, 0, kScreenPictureWidth, kScreenPictureHeight, 0);
     m_Row = 0;
     m_Index = 0;
+    // A texture sprite, so that it shows over sprite layer 0 whichever kind the script
+    // gave that layer. The shake only passes over the scene: when its sprite cannot be
+    // made that is said, and the shake does nothing while the script goes on.
+    try {
+        m_Sprite = MakeTextureSprite(0, 0, kScreenPictureWidth, kScreenPictureHeight, 0);
+    } catch (const CExecException& e) {
+        m_Sprite.reset();
+        g_App.MessageBox(e.GetText(), 0);
+    }
 }
 
 void CShakeThread::SetRow(int row) {
@@ -78,9 +86,11 @@ void ShakeOp(SHAKE_SLOT& slot, int op, int row) {
         case 0:
             // A second shake would leave the first one's sprite on screen for good.
             DeleteShake(slot);
-            shake = new CShakeThread;
-            shake->Create();
-            slot.shake = shake;
+            {
+                auto made = std::make_unique<CShakeThread>();
+                made->Create();
+                slot.shake = made.release();
+            }
             return;
         case 1: DeleteShake(slot); return;
         case 2:

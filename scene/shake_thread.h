@@ -16,7 +16,8 @@ public:
     ~CShakeThread() override;
 
     // The shake sprite (full screen, unlisted at first: priority 0 when shown); row 0,
-    // index 0.
+    // index 0. A sprite that cannot be made is reported, and the shake is left without
+    // one: every step then does nothing.
     void Create();
     // The shake sprite takes a copy of sprite layer 2; the row (0 or 1; others count
     // as 0) applies from the next frame.

@@ -407,6 +407,8 @@ int32_t RunTitleScreen(int32_t page) {
         model.ReadSlotTable(true);
     }
     CTitle title;
+    // A button that could not be made has been reported; the title runs all the same,
+    // its areas answering the pointer and the keys without the picture of that button.
     title.CreateParts();
     return title.RunPage(page).value;
 }

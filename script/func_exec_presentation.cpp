@@ -30,28 +30,19 @@ IBGVPlay* CFuncExec::GetVoicePlayer(int32_t player) {
 }
 
 void CFuncExec::ExecuteBackgroundVoices() {
-    // A player number other than 0 and 1 reaches no player.
-    switch (PopInt()) {
-        case 0: {
-            const std::string name = PopText();
-            if (IBGVPlay* player = GetVoicePlayer(PopInt())) player->Start(name);
-            return;
-        }
-        case 1:
-            if (IBGVPlay* player = GetVoicePlayer(PopInt())) player->StopNow();
-            return;
-        case 2: {
-            const std::string name = PopText();
-            if (IBGVPlay* player = GetVoicePlayer(PopInt())) player->Queue(name);
-            return;
-        }
-        case 3:
-            if (IBGVPlay* player = GetVoicePlayer(PopInt())) player->Restart();
-            return;
-        case 4:
-            if (IBGVPlay* player = GetVoicePlayer(PopInt())) player->FadeOut();
-            return;
-        default: return;
+    // Ops 0 and 2 pop a name before the player; a player number other than 0 and 1
+    // reaches no player.
+    const int32_t op = PopInt();
+    if (op < 0 || op > 4) return;
+    const std::string name = op == 0 || op == 2 ? PopText() : std::string();
+    IBGVPlay* player = GetVoicePlayer(PopInt());
+    if (!player) return;
+    switch (op) {
+        case 0: player->Start(name); return;
+        case 1: player->StopNow(); return;
+        case 2: player->Queue(name); return;
+        case 3: player->Restart(); return;
+        default: player->FadeOut(); return;
     }
 }
 

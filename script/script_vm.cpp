@@ -177,105 +177,31 @@ void RunFamily(CScript& script) {
 
 void CScriptVM::CallFunctionFamily(int32_t id, CScript& script) {
     switch (id) {
-        case 1: {
-            CFuncSelect family;
-            family.Execute(&script);
-            return;
-        }
-        case 2: {
-            CFuncMesWnd family;
-            family.Execute(&script);
-            return;
-        }
-        case 10: {
-            CFuncFont family;
-            family.Execute(&script);
-            return;
-        }
-        case 14: {
-            CFuncFlag family;
-            family.Execute(&script);
-            return;
-        }
-        case 15: {
-            CFuncMusic family;
-            family.Execute(&script);
-            return;
-        }
-        case 16: {
-            CFuncEffect family;
-            family.Execute(&script);
-            return;
-        }
-        case 17: {
-            CFuncHEffect family;
-            family.Execute(&script);
-            return;
-        }
-        case 18: {
-            CFuncVoice family;
-            family.Execute(&script);
-            return;
-        }
-        case 19: {
-            CFuncSprite family;
-            family.Execute(&script);
-            return;
-        }
-        case 21: {
-            CFuncScript family;
-            family.Execute(&script);
-            return;
-        }
-        case 22: {
-            CFuncBackLog family;
-            family.Execute(&script);
-            return;
-        }
-        case 23: {
-            CFuncMovie family;
-            family.Execute(&script);
-            return;
-        }
-        case 24: {
-            CFuncOneMes family;
-            family.Execute(&script);
-            return;
-        }
-        case 26: {
-            CFuncUI family;
-            family.Execute(&script);
-            return;
-        }
-        case 27: {
-            CFuncSave family;
-            family.Execute(&script);
-            return;
-        }
+        case 1: RunFamily<CFuncSelect>(script); return;
+        case 2: RunFamily<CFuncMesWnd>(script); return;
+        case 3: RunFamily<CFuncShake>(script); return;
+        case 10: RunFamily<CFuncFont>(script); return;
+        case 11: RunFamily<CFuncValue>(script); return;
+        case 12: RunFamily<CFuncMouse>(script); return;
+        case 13: RunFamily<CFuncAnime>(script); return;
+        case 14: RunFamily<CFuncFlag>(script); return;
+        case 15: RunFamily<CFuncMusic>(script); return;
+        case 16: RunFamily<CFuncEffect>(script); return;
+        case 17: RunFamily<CFuncHEffect>(script); return;
+        case 18: RunFamily<CFuncVoice>(script); return;
+        case 19: RunFamily<CFuncSprite>(script); return;
+        case 20: RunFamily<CFuncScreen>(script); return;
+        case 21: RunFamily<CFuncScript>(script); return;
+        case 22: RunFamily<CFuncBackLog>(script); return;
+        case 23: RunFamily<CFuncMovie>(script); return;
+        case 24: RunFamily<CFuncOneMes>(script); return;
+        case 25: RunFamily<CFuncXML>(script); return;
+        case 26: RunFamily<CFuncUI>(script); return;
+        case 27: RunFamily<CFuncSave>(script); return;
+        case 28: RunFamily<CFuncWait>(script); return;
         case 29:
             // The machine's own, which lives as long as the machine.
             if (m_FuncExec) m_FuncExec->Execute(&script);
-            return;
-        case 3:
-            RunFamily<CFuncShake>(script);
-            return;
-        case 11:
-            RunFamily<CFuncValue>(script);
-            return;
-        case 12:
-            RunFamily<CFuncMouse>(script);
-            return;
-        case 13:
-            RunFamily<CFuncAnime>(script);
-            return;
-        case 20:
-            RunFamily<CFuncScreen>(script);
-            return;
-        case 25:
-            RunFamily<CFuncXML>(script);
-            return;
-        case 28:
-            RunFamily<CFuncWait>(script);
             return;
         default:
             GetDocument()->ShowScriptError("登録されていないファンクションの呼び出しです");

@@ -84,9 +84,12 @@ effect_test::EffectGame* BenchGame() {
         plat::message_box_recorder::Enable();
         auto* g = new effect_test::EffectGame;
         g->extraPictures = {{"EV03_01.AKB", PaintedPicture()}, CodedPicture("system_base", "SYSTEM_BASE.AKB"),
-                            CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB")};
-        // The sound page's areas, and the opening text's masks: the full screen's and the lines'.
-        g->extraData = {SampleAreas("config01", "CONFIG01.AREA"), {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
+                            CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB"),
+                            CodedPicture("title_p", "TITLE_P.AKB")};
+        // The sound page's and the title's areas, and the opening text's masks: the full
+        // screen's and the lines'.
+        g->extraData = {SampleAreas("config01", "CONFIG01.AREA"), SampleAreas("title", "TITLE.AREA"),
+                        {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
         std::string error;
         if (!g->Start(&error)) return static_cast<effect_test::EffectGame*>(nullptr);
         // No benchmark reads the presented frames back: keeping a copy of each would be

@@ -1,5 +1,5 @@
 // What a player sees in a presented frame of the sample game: text characters in their
-// cells, and the message window's click-wait icon.
+// cells, the message window's click-wait icon, and the sky of the story's evening and day.
 #pragma once
 
 #include <cmath>
@@ -51,3 +51,8 @@ inline int SpinnerDot(const plat::gfx::frame_sink::Frame& frame, int iconX, int 
 inline bool IconShown(const plat::gfx::frame_sink::Frame& frame, int iconX, int iconY) {
     return SpinnerDot(frame, iconX, iconY) >= 0;
 }
+
+// The sample story's sky above the house: the evening's orange band, the day's blue.
+constexpr int kSkyX = 640, kSkyY = 60;
+inline bool EveningSky(uint32_t p) { return Red(p) > 200 && Green(p) > 120 && Green(p) < 170 && Blue(p) < 90; }
+inline bool DaySky(uint32_t p) { return Blue(p) > 180 && Red(p) < 130; }

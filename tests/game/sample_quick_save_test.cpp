@@ -20,11 +20,6 @@ namespace {
 int ButtonX(int i) { return 461 + 60 * i + 25; }
 constexpr int kButtonY = 660 + 30;
 
-// The sky above the house: the evening's orange band, the day's blue.
-constexpr int kSkyX = 640, kSkyY = 60;
-bool EveningSky(uint32_t p) { return Red(p) > 200 && Green(p) > 120 && Green(p) < 170 && Blue(p) < 90; }
-bool DaySky(uint32_t p) { return Blue(p) > 180 && Red(p) < 130; }
-
 void ClickButton(GameHarness& game, int i) {
     game.MoveMouse(ButtonX(i), kButtonY);
     game.RunFor(200);

@@ -1,13 +1,19 @@
 // The sample game's title as a player meets it: the buttons rise onto their line over the
 // title's background, continue and load greyed while there is no save, the pointer lights
-// a button, start begins the story, the extras page and back, and quit asks first.
+// a button, start begins the story, the extras page and back, quit asks first, and
+// after a save and a return to the title continue brings the saved scene back.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/app_event.h"
+#include "app/pelmor_view.h"
+#include "platform/win_defs.h"
+#include "platform/window.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
+#include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -156,4 +162,54 @@ TEST(Title, QuitAsksWhetherToEndTheGame) {
     ClickOn(game, kYesX, kDialogButtonY);
     game.RunFor(2000);
     EXPECT_TRUE(game.Ended());
+}
+
+TEST(Title, AfterASaveAndAReturnToTheTitleContinueBringsTheSavedSceneBack) {
+    constexpr int kQuickSaveX = 461 + 60 * 2 + 25, kBarY = 660 + 30;  // the bar's quick save
+    constexpr int kYesX = 541, kDialogButtonY = 320;
+    GameHarness game;
+    game.StartAtTitle();
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(kSettled);
+    ClickOn(game, Middle(0), kLineMiddle);
+
+    // The story to its evening line, saved there from the bar, then on to the day.
+    for (int id = 0; id <= 4; ++id) {
+        ASSERT_TRUE(AtClickWait(game, id)) << id;
+        game.RunFor(100);
+        game.Click(640, 300);
+    }
+    ASSERT_TRUE(AtClickWait(game, 8));
+    game.RunFor(300);
+    ASSERT_TRUE(EveningSky(game.LastFrame().At(kSkyX, kSkyY)));
+    ClickOn(game, kQuickSaveX, kBarY);
+    game.RunFor(500);
+    game.Click(640, 300);
+    ASSERT_TRUE(AtClickWait(game, 9));
+    game.RunFor(300);
+    ASSERT_TRUE(DaySky(game.LastFrame().At(kSkyX, kSkyY)));
+
+    // The window menu's return to the title, and yes.
+    game.OnGameThread([] {
+        plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        FindDocument()->AppEventOp(1, CAppEvent::kReturn);
+    });
+    game.RunFor(1000);
+    ClickOn(game, kYesX, kDialogButtonY);
+
+    // The title again, continue and load offered now.
+    game.RunFor(kSettled + 1000);
+    GameHarness::Frame frame = game.LastFrame();
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(RowShown(frame, b), 0) << b << " " << std::hex << frame.At(Middle(b), kLineMiddle);
+
+    // Continue: the evening and its line again.
+    game.Click(Middle(1), kLineMiddle);
+    ASSERT_TRUE(AtClickWait(game, 8));
+    game.RunFor(300);
+    frame = game.LastFrame();
+    EXPECT_TRUE(EveningSky(frame.At(kSkyX, kSkyY))) << std::hex << frame.At(kSkyX, kSkyY);
+    EXPECT_EQ(InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, 14), 12);
+    EXPECT_EQ(RowShown(frame, 0), -1) << "the buttons are gone";
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(game.Quit());
 }

@@ -63,9 +63,7 @@ std::vector<Row> AllRows() {
         {961, {0, "v", 0}, 0}, {961, {1, 0}, 0}, {961, {2, "v", 1}, 0}, {961, {3, 1}, 0}, {961, {4, 0}, 0},
         {961, {9}, 0},
         {989, {0}, 0}, {990, {0}, 1},
-        {993, {1}, 0}, {993, {2, 5}, 0}, {993, {3}, 0}, {993, {4}, 0},
-        // 993 op 0 plays a whole effect sequence over pictures this fixture does not have;
-        // the sequences' own tests play it.
+        {993, {0}, 0}, {993, {1}, 0}, {993, {2, 5}, 0}, {993, {3}, 0}, {993, {4}, 0},
         {1001, {0, 3}, 0}, {1001, {1}, 0}, {1001, {2}, 0},
         {1002, {0, 1}, 0}, {1002, {1}, 0}, {1002, {2}, 0}, {1002, {3, 1, 2, 30}, 0},
         {1003, {0}, 0}, {1003, {1}, 0}, {1003, {2}, 0}, {1003, {3, 12, 0, 1}, 0}, {1003, {4, 12}, 0},
@@ -146,6 +144,17 @@ TEST_F(FuncExecTest, EverySubCommandTakesExactlyItsArgumentsWithAndWithoutAScene
         }
     }
     for (const std::string& m : Messages()) EXPECT_EQ(m.find("スタックが存在しません"), std::string::npos) << m;
+}
+
+TEST_F(FuncExecTest, AShakeWhoseSpriteCannotBeMadeIsReportedAndTheScriptGoesOn) {
+    // This fixture has no drawing device, so the shake's texture sprite cannot be made.
+    Messages();
+    const std::string calls = ExecCall(993, {0}) + ExecCall(993, {2, 1}) + ExecCall(993, {3}) +
+                              ExecCall(993, {4}) + ExecCall(993, {1}) + "push 7\n";
+    const std::vector<SCRIPT_VALUE> left = RunOver(calls);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].value, 7);
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(FuncExecTest, ResultsOfPartsNotThereAreNeutral) {
