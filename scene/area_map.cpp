@@ -6,6 +6,7 @@
 #include "app/pelmor_app.h"
 #include "app/str_util.h"
 #include "render/direct3d_app.h"
+#include "scene/le_bytes.h"
 #include "script/pelmor_doc.h"
 
 namespace {
@@ -23,10 +24,6 @@ Mapping CurrentMapping() {
         m.sy = app->m_ScaleY;
     }
     return m;
-}
-
-int32_t ReadLe32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ void PlayEffectStep(CThreadEffect& effect, int carrierLayer, int steps) {
     PlayCarriers({carrier});
 }
 
+// The same with an effect of its own, made for the one step.
+template <class Effect>
+void PlayEffectStep(int carrierLayer, int steps) {
+    Effect effect;
+    PlayEffectStep(effect, carrierLayer, steps);
+}
+
 void SetAdditive(CSpriteLayer* sprite, int additive) {
     if (auto* texture = dynamic_cast<CSpriteTexture*>(sprite)) texture->SetAdditive(additive);
 }
@@ -278,26 +285,10 @@ void PlayEffectSequence(SCREEN_EFFECT_SLOT& effect, int op, int a, int b, int c)
             PlaySpin();
             return;
         case 3: PlayMosaic(a, b, c); return;
-        case 4: {
-            CWaitEff marks;
-            PlayEffectStep(marks, kScreenLayer, 199);
-            return;
-        }
-        case 5: {
-            CRasterNoise noise;
-            PlayEffectStep(noise, kScreenLayer, 4);
-            return;
-        }
-        case 6: {
-            CRandomBG pictures;
-            PlayEffectStep(pictures, kStagingLayer, 128);
-            return;
-        }
-        case 7: {
-            CRipple rings;
-            PlayEffectStep(rings, kScreenLayer, 128);
-            return;
-        }
+        case 4: PlayEffectStep<CWaitEff>(kScreenLayer, 199); return;
+        case 5: PlayEffectStep<CRasterNoise>(kScreenLayer, 4); return;
+        case 6: PlayEffectStep<CRandomBG>(kStagingLayer, 128); return;
+        case 7: PlayEffectStep<CRipple>(kScreenLayer, 128); return;
         case 8: PlayOpeningWithEv67(); return;
         default: return;
     }

@@ -15,6 +15,7 @@
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
 #include "scene/area_map.h"
+#include "scene/le_bytes.h"
 #include "scene/mes_char_manager.h"
 #include "scene/stand_char_manager.h"
 #include "scene/thread_effect.h"
@@ -31,11 +32,6 @@ constexpr int kCharFrames = 12;
 constexpr uint16_t kFaceGroup = 90, kFaceExpressionGroup = 91, kFaceExtraGroup = 92;
 constexpr uint16_t kCharBodyGroup = 5, kCharFaceGroup = 6, kCharExtraGroup = 7;
 constexpr uint16_t kBackgroundGroup = 3, kOverlayGroup = 4;
-
-int32_t ReadLe32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 // A name field: up to its first 0, never past the field.
 std::string ReadName(const uint8_t* field) {

@@ -61,6 +61,8 @@ struct SharedParts {
     CAreaMap closedMap;  // while it is closed or a skip runs
     CAreaMap* activeMap = nullptr;
     std::unique_ptr<CSpriteLayer> sceneSkipMarker;
+    // The choice display runs: the bar belongs to the choice, whichever part draws it.
+    int choiceRunning = 0;
 
     void Free() {
         sheet.reset();
@@ -73,6 +75,7 @@ struct SharedParts {
         openMap.SetRecords({});
         closedMap.SetRecords({});
         activeMap = nullptr;
+        choiceRunning = 0;
     }
 };
 
@@ -150,6 +153,10 @@ bool CMesButton::CreateParts() {
     }
     return true;
 }
+
+int CMesButton::IsChoiceRunning() { return g_Parts.choiceRunning; }
+
+void CMesButton::SetChoiceRunning(int running) { g_Parts.choiceRunning = running != 0 ? 1 : 0; }
 
 void CMesButton::ReleaseParts() {
     if (!m_HoldsParts) return;

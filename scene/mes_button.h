@@ -140,12 +140,17 @@ public:
     static CAreaMap* GetActiveMap();
     static CSpriteLayer* GetSceneSkipMarker();
     static int GetPartsUseCount();
+    // 1 while the choice display runs: the message window opens under the choices then,
+    // and its bar must show the states the choice gives it (the at-choice argument).
+    static int IsChoiceRunning();
     int GetHovered() const { return m_Hovered; }
 
 protected:
     static CFontDIB* GetTooltipFont();
     // The bar's map while the menu is open, or while it is closed.
     static CAreaMap* GetBarMap(bool menuOpen);
+    // The choice display's run begins (1) or ends (0).
+    static void SetChoiceRunning(int running);
     // The scene skip's marker (the shared parts own it).
     static void SetSceneSkipMarker(CSpriteLayer* marker);
 

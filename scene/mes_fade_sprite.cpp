@@ -146,29 +146,22 @@ void CMesFadeSprite::ShowLine(int frames, int mode) {
     m_FadeSprite->FillRect(0, 0, m_FadeSprite->GetWidth(), m_FadeSprite->GetHeight(), 0, 1);
 }
 
-void CMesFadeSprite::FadeOutSheet(int frames) {
-    if (!m_Sheet || !m_Sheet->IsVisible()) return;
+void CMesFadeSprite::FadeOutAndHide(CSpriteLayer* sprite, int frames) {
+    if (!sprite || !sprite->IsVisible()) return;
     try {
-        Fade(m_Sheet.get(), frames, 255, 0);
+        Fade(sprite, frames, 255, 0);
     } catch (...) {
-        m_Sheet->SetVisible(0);
+        sprite->SetVisible(0);
         throw;
     }
-    m_Sheet->SetVisible(0);
+    sprite->SetVisible(0);
 }
+
+void CMesFadeSprite::FadeOutSheet(int frames) { FadeOutAndHide(m_Sheet.get(), frames); }
 
 void CMesFadeSprite::ShowBackdrop(int frames) {
     if (!m_Backdrop || m_Backdrop->IsVisible()) return;
     Fade(m_Backdrop.get(), frames, 0, 255);
 }
 
-void CMesFadeSprite::HideBackdrop(int frames) {
-    if (!m_Backdrop || !m_Backdrop->IsVisible()) return;
-    try {
-        Fade(m_Backdrop.get(), frames, 255, 0);
-    } catch (...) {
-        m_Backdrop->SetVisible(0);
-        throw;
-    }
-    m_Backdrop->SetVisible(0);
-}
+void CMesFadeSprite::HideBackdrop(int frames) { FadeOutAndHide(m_Backdrop.get(), frames); }

@@ -49,6 +49,8 @@ public:
 private:
     // Plays the alpha fade on the sprite and waits; skippable.
     static void Fade(CSpriteLayer* sprite, int frames, int from, int to);
+    // Fades a shown sprite out and hides it, also when a document code cuts the fade short.
+    static void FadeOutAndHide(CSpriteLayer* sprite, int frames);
 
     CSpriteLayer* m_FadeSprite = nullptr;
     std::unique_ptr<CSpriteLayer> m_Sheet;

@@ -116,7 +116,7 @@ void CMesWnd::OpenWindow(int atOnce) {
     } else if (m_Face) {
         m_Face->FadeIn(&anime);
     }
-    SlideBarIn(atOnce ? nullptr : &anime, 0);
+    SlideBarIn(atOnce ? nullptr : &anime, IsChoiceRunning());
     if (atOnce)
         RedrawIfReady();
     else
@@ -156,6 +156,12 @@ void CMesWnd::ClearText() {
     if (!m_Text) return;
     CCriticalSectionLock drawing(&RenderLock);
     m_Text->FillRect(0, 0, kWidth, m_Text->GetHeight(), 0, 1);
+}
+
+void CMesWnd::StartNewPage() {
+    ResetTextArea();
+    ClearText();
+    m_ClearAtNext = 1;
 }
 
 void CMesWnd::SetVisible(int visible) {

@@ -88,6 +88,9 @@ public:
     void OpenWindow(int atOnce);
     void HideNow();
     void ClearText();
+    // A new page: the text area and pen back to their start and the shown text cleared,
+    // also where the last message went on on the same page.
+    void StartNewPage();
 
     // The reveal.
     void RevealStep();
@@ -119,6 +122,7 @@ private:
         void ApplyColor() override { m_Window.ApplyColor(); }
         void ResetTextArea() override { m_Window.ResetTextArea(); }
         void CloseAnimation() override { m_Window.CloseAnimation(); }
+        void StartNewPage() override { m_Window.StartNewPage(); }
         MESSAGE_RESULT ShowMessage(int32_t mode, int32_t id) override;
 
     private:

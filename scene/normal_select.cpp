@@ -160,18 +160,11 @@ SELECT_RESULT CNormalSelect::Run() {
     MesMenuOpen = GetConfigInt(config_keys::kMesWndWndOpen);
     RedrawButtons(1);
     m_Result = SELECT_RESULT{};
-    ClearWheel();
-    try {
-        Loop();
-    } catch (CPelmorDoc::tagDOCUMENT_CODE) {
-        Leave();
-        throw;
-    }
-    Leave();
+    const SELECT_RESULT result = ISelect::Run();
     if (CMesWnd* window = MesWnd()) window->ResetTextArea();
     // A scene skip begun at the choice starts on the message window with the bar's scene
     // skip; at a choice the bar offers none.
-    return m_Result;
+    return result;
 }
 
 void CNormalSelect::Enter() {
@@ -180,6 +173,7 @@ void CNormalSelect::Enter() {
     m_BarHovered = -1;
     MesMessageId = -1;
     SetValueFlag(kChoiceShown, 1);
+    SetChoiceRunning(1);
     MesReadSkipOn = IsOneMes() ? 1 : 0;
     m_AutoReading = IsAutoRead() ? 1 : 0;
     // A choice ends a scene skip.
@@ -242,6 +236,7 @@ void CNormalSelect::Leave() {
         m_ChoiceSprite->ClearRect(0, 0, m_ChoiceSprite->GetWidth(), m_ChoiceSprite->GetHeight());
     }
     SetValueFlag(kChoiceShown, 0);
+    SetChoiceRunning(0);
 }
 
 void CNormalSelect::SetTextColor(uint32_t rgb) {

@@ -11,6 +11,7 @@
 #include "render/sprite_anime.h"
 #include "render/sprite_layer_file.h"
 #include "render/sprite_texture.h"
+#include "scene/le_bytes.h"
 #include "scene/thread_effect.h"
 #include "script/pelmor_doc.h"
 
@@ -18,20 +19,16 @@ namespace {
 
 constexpr int kPriority = 13;
 
-int32_t ReadInt(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-}
-
 }  // namespace
 
 POPUP_DEFINITION ParsePopupDefinition(const uint8_t* bytes, size_t size) {
     uint8_t record[POPUP_DEFINITION::kSize] = {};
     if (bytes) std::memcpy(record, bytes, std::min(size, sizeof record));
     POPUP_DEFINITION definition;
-    definition.x = ReadInt(record);
-    definition.y = ReadInt(record + 4);
-    definition.centerX = ReadInt(record + 8);
-    definition.centerY = ReadInt(record + 12);
+    definition.x = ReadLe32(record);
+    definition.y = ReadLe32(record + 4);
+    definition.centerX = ReadLe32(record + 8);
+    definition.centerY = ReadLe32(record + 12);
     const char* name = reinterpret_cast<const char*>(record + 16);
     definition.name.assign(name, strnlen(name, POPUP_DEFINITION::kNameSize - 1));
     return definition;

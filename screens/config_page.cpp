@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/api_mouse.h"
 #include "app/get_time.h"
 #include "app/input.h"
 #include "app/redraw.h"
@@ -25,7 +24,6 @@ enum : int {
     GROUP_RIGHT = 12,
 };
 constexpr int kRows = 9;
-constexpr int kSoundChannel = 4;
 
 // Switch rows.
 constexpr int kSwitchX = 516, kSwitchTop = 141, kRowStep = 33, kSwitchWidth = 38, kSwitchHeight = 30;
@@ -143,15 +141,7 @@ SELECT_RESULT CConfig::Run() {
 }
 
 void CConfig::Enter() {
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) {
-        mouse->SetCursorId(-1);
-        mouse->ShowCursor(1);
-    }
-    m_Hovered = -1;
-    m_Running = 1;
-    m_PageId = SYSTEM_PAGE_CONFIG;
-    m_HandOver = 0;
-    PlaceDefaultsButton();
+    BeginEntry(SYSTEM_PAGE_CONFIG);
     SetTitleBand(m_Sheet.get(), 833, 0, 0, 330, 415, 306);
     DrawPage();
     OpenAnimation();
@@ -170,11 +160,7 @@ void CConfig::Leave() {
         PlayClose(&m_Anime);
     }
     RestoreHole();
-    if (CSpriteLayer* back = GetBackLayer()) back->SetVisible(0);
-    if (CSpriteLayer* front = GetFrontLayer()) front->SetVisible(0);
-    CloseAnimation();
-    RedrawIfReady();
-    Load();
+    EndLeave();
 }
 
 void CConfig::DrawSampleText() {
@@ -376,12 +362,7 @@ void CConfig::SampleStep() {
 
 void CConfig::Update() {
     if (ShowSpeedEnable == 1) SampleStep();
-    const int hit = HitTest();
-    if (hit == m_Hovered) return;
-    DrawArea(m_Hovered, 0);
-    m_Hovered = hit;
-    DrawArea(hit, 1);
-    HelpFor(hit);
+    CSettingsPage::Update();
 }
 
 void CConfig::Press(int area) {
@@ -498,10 +479,7 @@ void CConfig::Decide() {
         return;
     case TAB_GROUP:
         if (index == SYSTEM_TAB_DEFAULTS) {
-            PlayDecideSound(kSoundChannel);
-            DrawDefaultsButton(2);
-            RedrawIfReady();
-            ISelect::Decide();
+            PressDefaults();
             ResetGeneral();
             DrawPage();
             RedrawIfReady();
@@ -522,16 +500,6 @@ void CConfig::OnDrag() {
         TextSliderInput(group);
     else if (group == GROUP_COLOUR && index < 4)
         ColourSliderInput(index);
-}
-
-void CConfig::Cancel() {
-    PlayCancelSound(kSoundChannel);
-    Store();
-    StoreTopPage();
-    m_Result = SELECT_RESULT{0, SYSTEM_PAGE_LEAVE, ""};
-    m_Running = 0;
-    m_HandOver = 0;
-    ISelect::Cancel();
 }
 
 int CConfig::NextArea(int h, int key) const {
@@ -595,8 +563,3 @@ void CConfig::MoveByKey(int key) {
     }
     MoveTo(to, key, point);
 }
-
-void CConfig::OnUpKey() { MoveByKey(KEY_UP); }
-void CConfig::OnDownKey() { MoveByKey(KEY_DOWN); }
-void CConfig::OnLeftKey() { MoveByKey(KEY_LEFT); }
-void CConfig::OnRightKey() { MoveByKey(KEY_RIGHT); }

@@ -45,14 +45,10 @@ public:
     void OpenAnimation() override;
     void Leave() override;
     void Enter() override;
+    // The sample text's reveal, then the hover.
     void Update() override;
     void OnDrag() override;
     void Decide() override;
-    void Cancel() override;
-    void OnUpKey() override;
-    void OnDownKey() override;
-    void OnLeftKey() override;
-    void OnRightKey() override;
 
     // Slider values from the pointer's game x.
     static float TextSliderValue(int x);
@@ -63,7 +59,6 @@ public:
     // the area itself when the key leaves the pointer.
     int NextArea(int from, int key) const;
 
-    int GetHovered() const { return m_Hovered; }
     int GetSampleCounter() const { return m_SampleCounter; }
 
 private:
@@ -72,20 +67,19 @@ private:
     void ClearSampleArea();
     void CopyWholeSample();
     void FillColourSample();
-    // Draws an area in a state (0 normal, 1 hovered, 2 pressed).
-    void DrawArea(int area, int state);
+    void DrawArea(int area, int state) override;
     void DrawSwitch(int row, int state);
     void DrawTextSlider(int row, int state);
     void DrawColourSlider(int i, int state);
     void DrawEffectOption(int i, int state);
     void DrawDialogSwitch(int i, int state);
     void DrawRightOption(int i, int state);
-    void HelpFor(int area);
+    void HelpFor(int area) override;
     void Press(int area);
     void TextSliderInput(int row);
     void ColourSliderInput(int i);
     void SampleStep();
-    void MoveByKey(int key);
+    void MoveByKey(int key) override;
     // The switch and the speed cell of a text slider row (0, 2 or 3).
     int32_t& SliderSwitch(int row);
     float& SliderValue(int row);

@@ -8,11 +8,7 @@
 // check box is clicked, whatever the answer.
 #pragma once
 
-#include <memory>
-
-#include "scene/select.h"
-
-class CSpriteLayer;
+#include "screens/dialog_controls.h"
 
 // The confirmations; the number is also the %02u of "/Config/Dialog/%02u/Enable".
 enum tagDIALOG_KIND : int {
@@ -28,13 +24,8 @@ enum tagDIALOG_KIND : int {
     DIALOG_KIND_COUNT = 9,
 };
 
-class CDialog : public ISelect {
+class CDialog : public IDialogBox {
 public:
-    // Areas of "dialog.area".
-    enum : int { AREA_YES = 0, AREA_NO = 1, AREA_CHECK = 256 };
-    // Answers: the run's result value.
-    enum : int { ANSWER_YES = 0, ANSWER_NO = 1, ANSWER_CANCEL = -1 };
-
     CDialog();
     ~CDialog() override;
 
@@ -49,36 +40,12 @@ public:
     void Leave() override;
     // The arrow pointer, nothing hovered, then the open animation.
     void Enter() override;
-    // Follows the pointer: the area left is drawn normal, the one entered hovered.
-    void Update() override;
-    // Arrow keys move the pointer between Yes, No and the check box.
-    void OnUpKey() override { MoveByKey(KEY_UP); }
-    void OnDownKey() override { MoveByKey(KEY_DOWN); }
-    void OnLeftKey() override { MoveByKey(KEY_LEFT); }
-    void OnRightKey() override { MoveByKey(KEY_RIGHT); }
     // Yes or No ends the run with that answer; the check box flips the kind's setting.
     void Decide() override;
-    // Ends the run with the answer -1.
-    void Cancel() override;
 
-    int GetKind() const { return m_Kind; }
-    int GetHovered() const { return m_Hovered; }
-    CSpriteLayer* GetLayer() { return m_Layer.get(); }
-
-    // Where a key leads from the area (or from nothing, -1).
-    enum : int { KEY_UP = 200, KEY_LEFT = 203, KEY_RIGHT = 205, KEY_DOWN = 208 };
+    // Where a key leads from the area (or from nothing, -1): Yes, No and the check box.
     static int NextArea(int from, int key);
 
 private:
-    // Redraws an area's control in a state (0 normal, 1 hovered, 2 pressed) over the
-    // box, then presents the frame.
-    void DrawArea(int area, int state);
-    // The area under the pointer becomes the hovered one.
-    void UpdateHover();
-    void MoveByKey(int key);
-
-    int m_Hovered = -1;
-    int m_Kind = 0;
-    std::unique_ptr<CSpriteLayer> m_Sheet;
-    std::unique_ptr<CSpriteLayer> m_Layer;
+    int KeyTarget(int from, int key) const override { return NextArea(from, key); }
 };

@@ -84,21 +84,7 @@ bool IsCell(int area) { return area >= 0 && area < ISaveLoad::CELLS; }
 bool IsPageButton(int area) { return area >= ISaveLoad::AREA_PAGE && area < ISaveLoad::AREA_PAGE + 12; }
 bool IsTab(int area) { return (area >> 8) == ISystemParts::TAB_GROUP; }
 
-void Animate(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {
-    sprite->ClearAnime();
-    sprite->AddAnimeCommand(command);
-    anime.AddSprite(sprite);
-}
-
-ANIME_COMMAND Slide(int x, int fromY, int toY, int show) {
-    ANIME_COMMAND command;
-    command.Flags = ANIME_SHOW | ANIME_MOVE;
-    command.StepCount = kAnimeSteps;
-    command.ShowValue = show;
-    command.MoveFromX = x, command.MoveFromY = fromY;
-    command.MoveToX = x, command.MoveToY = toY;
-    return command;
-}
+ANIME_COMMAND Slide(int x, int fromY, int toY, int show) { return SystemMoveCommand(x, fromY, x, toY, show); }
 
 // The small glyphs of dates and times: '/' and ':' of their own, every other character
 // by its byte value.
@@ -240,11 +226,11 @@ void ISaveLoad::Enter() {
 
 void ISaveLoad::OpenAnimation() {
     CSpriteAnime anime;
-    Animate(anime, GetFrontLayer(), AlphaFadeCommand(kAnimeSteps, 1, 0, 255));
-    Animate(anime, GetBackLayer(), AlphaFadeCommand(kAnimeSteps, 1, 0, 255));
+    AnimateSprite(anime, GetFrontLayer(), AlphaFadeCommand(kAnimeSteps, 1, 0, 255));
+    AnimateSprite(anime, GetBackLayer(), AlphaFadeCommand(kAnimeSteps, 1, 0, 255));
     if (!GetTabSprite(5)->IsVisible()) {
-        Animate(anime, GetTabSprite(5), Slide(kDeleteModeX, kDeleteHiddenY, kDeleteShownY, 1));
-        Animate(anime, GetTabSprite(6), Slide(kDeleteAllX, kDeleteHiddenY, kDeleteShownY, 1));
+        AnimateSprite(anime, GetTabSprite(5), Slide(kDeleteModeX, kDeleteHiddenY, kDeleteShownY, 1));
+        AnimateSprite(anime, GetTabSprite(6), Slide(kDeleteAllX, kDeleteHiddenY, kDeleteShownY, 1));
     }
     FadeInParts(anime);
     anime.PlayAndWait();
@@ -258,11 +244,11 @@ void ISaveLoad::Leave() {
     }
     if (m_HandOver != 0) {
         CSpriteAnime anime;
-        Animate(anime, GetFrontLayer(), AlphaFadeCommand(kAnimeSteps, 0, 255, 0));
-        Animate(anime, GetBackLayer(), AlphaFadeCommand(kAnimeSteps, 0, 255, 0));
+        AnimateSprite(anime, GetFrontLayer(), AlphaFadeCommand(kAnimeSteps, 0, 255, 0));
+        AnimateSprite(anime, GetBackLayer(), AlphaFadeCommand(kAnimeSteps, 0, 255, 0));
         if (m_HandOver != 1) {
-            Animate(anime, GetTabSprite(5), Slide(kDeleteModeX, kDeleteShownY, kDeleteHiddenY, 0));
-            Animate(anime, GetTabSprite(6), Slide(kDeleteAllX, kDeleteShownY, kDeleteHiddenY, 0));
+            AnimateSprite(anime, GetTabSprite(5), Slide(kDeleteModeX, kDeleteShownY, kDeleteHiddenY, 0));
+            AnimateSprite(anime, GetTabSprite(6), Slide(kDeleteAllX, kDeleteShownY, kDeleteHiddenY, 0));
         }
         FadeOutParts(anime);
         anime.PlayAndWait();

@@ -42,18 +42,15 @@ constexpr DIALOG_CONTROL kControls[] = {
     {CSaveNote::AREA_CHECK, 660, 430, 20, 21, 255, 448, 21},
     {CSaveNote::AREA_CLEAR, 807, 315, 67, 25, 188, 448, 25},
 };
-constexpr int kTicked = 3;
 
 }  // namespace
 
-CSaveNote::CSaveNote() = default;
+CSaveNote::CSaveNote() : IDialogBox(kControls, kBoxSourceY) {}
 
 CSaveNote::~CSaveNote() {
     m_Ime.reset();
     m_Font.reset();
     m_TextLine.reset();
-    m_Layer.reset();
-    m_Sheet.reset();
 }
 
 int CSaveNote::Create(const std::string& comment, int used) {
@@ -222,27 +219,9 @@ void CSaveNote::OnBackspaceKey() {
     WaitRelease(kBackspace);
 }
 
-void CSaveNote::UpdateHover() {
-    const int hit = HitTest();
-    if (hit == m_Hovered) return;
-    if (m_Hovered != -1) DrawArea(m_Hovered, 0);
-    m_Hovered = hit;
-    if (hit != -1) DrawArea(hit, 1);
-}
-
-void CSaveNote::DrawArea(int area, int state) {
-    const DIALOG_CONTROL* control = FindDialogControl(kControls, area);
-    if (!control || !m_Layer || !m_Sheet) return;
-    if (area == AREA_CHECK && !IsDialogEnabled(static_cast<unsigned>(m_Kind))) state = kTicked;
-    LockRender();
-    RedrawDialogControl(m_Layer.get(), m_Sheet.get(), *control, state, kBoxX, kBoxY, kBoxSourceY);
-    UnlockRender();
-    RedrawIfReady();
-}
-
 void CSaveNote::Decide() {
     const int area = m_Hovered;
-    if (!FindDialogControl(kControls, area)) return;
+    if (!FindControl(area)) return;
     DrawArea(area, 2);
     switch (area) {
     case AREA_YES:
@@ -255,15 +234,7 @@ void CSaveNote::Decide() {
         m_Result = SELECT_RESULT{0, ANSWER_NO, ""};
         m_Running = 0;
         break;
-    case AREA_CHECK: {
-        PlayDecideSound(kSoundChannel);
-        const unsigned kind = static_cast<unsigned>(m_Kind);
-        SetDialogEnabled(IsDialogEnabled(kind) ? 0 : 1, kind);
-        DrawArea(AREA_CHECK, 2);
-        ISelect::Decide();
-        DrawArea(AREA_CHECK, 0);
-        return;
-    }
+    case AREA_CHECK: FlipCheck(); return;
     case AREA_CLEAR:
         PlayDecideSound(kSoundChannel);
         std::memset(m_Comment, 0, sizeof m_Comment);
@@ -277,13 +248,6 @@ void CSaveNote::Decide() {
     if (area == AREA_CLEAR) DrawArea(AREA_CLEAR, m_Hovered == AREA_CLEAR ? 1 : 0);
 }
 
-void CSaveNote::Cancel() {
-    PlayCancelSound(kSoundChannel);
-    m_Result = SELECT_RESULT{0, ANSWER_CANCEL, ""};
-    m_Running = 0;
-    ISelect::Cancel();
-}
-
 int CSaveNote::NextArea(int from, int key) {
     switch (from) {
     case AREA_YES:
@@ -294,10 +258,4 @@ int CSaveNote::NextArea(int from, int key) {
     case AREA_CLEAR: return key == KEY_DOWN ? AREA_NO : from;
     default: return AREA_YES;
     }
-}
-
-void CSaveNote::MoveByKey(int key) {
-    m_AreaMap.MoveCursorTo(NextArea(m_Hovered, key));
-    UpdateHover();
-    WaitRelease(key);
 }

@@ -15,17 +15,14 @@
 #include <string>
 
 #include "app/ime.h"
-#include "scene/select.h"
+#include "screens/dialog_controls.h"
 
 class CFontDIB;
-class CSpriteLayer;
 
-class CSaveNote : public ISelect {
+class CSaveNote : public IDialogBox {
 public:
-    // Areas of "savenote.area".
-    enum : int { AREA_YES = 0, AREA_NO = 1, AREA_CHECK = 256, AREA_CLEAR = 512 };
-    // Answers: the run's result value.
-    enum : int { ANSWER_YES = 0, ANSWER_NO = 1, ANSWER_CANCEL = -1 };
+    // Areas of "savenote.area" beside Yes, No and the check box.
+    enum : int { AREA_CLEAR = 512 };
     static constexpr int kMaxComment = 32;
     static constexpr uint32_t kCaretPeriod = 300;
 
@@ -46,26 +43,16 @@ public:
     void Update() override;
     // Removes the comment's last character.
     void OnBackspaceKey() override;
-    void OnUpKey() override { MoveByKey(KEY_UP); }
-    void OnDownKey() override { MoveByKey(KEY_DOWN); }
-    void OnLeftKey() override { MoveByKey(KEY_LEFT); }
-    void OnRightKey() override { MoveByKey(KEY_RIGHT); }
     // Yes or No ends the run; the check box flips the kind's setting; the clear button
     // empties the field.
     void Decide() override;
-    // Ends the run with the answer -1.
-    void Cancel() override;
 
     // The comment as it stands (Shift-JIS).
     std::string GetComment() const { return std::string(m_Comment, static_cast<size_t>(m_Length)); }
-    int GetKind() const { return m_Kind; }
-    int GetHovered() const { return m_Hovered; }
     bool IsCaretShown() const { return m_CaretShown != 0; }
-    CSpriteLayer* GetLayer() { return m_Layer.get(); }
     CSpriteLayer* GetTextLine() { return m_TextLine.get(); }
     const IME_EDIT& GetEditRecord() const { return m_Edit; }
 
-    enum : int { KEY_UP = 200, KEY_LEFT = 203, KEY_RIGHT = 205, KEY_DOWN = 208 };
     // Where a key leads from an area (or from nothing, -1).
     static int NextArea(int from, int key);
 
@@ -75,19 +62,13 @@ private:
     void DrawCaret();
     // The entry begins afresh after the comment changed (its byte limit follows).
     void RestartIme();
-    void DrawArea(int area, int state);
-    void UpdateHover();
-    void MoveByKey(int key);
+    int KeyTarget(int from, int key) const override { return NextArea(from, key); }
 
-    int m_Hovered = -1;
     int m_Length = 0;
-    int m_Kind = 0;
     std::unique_ptr<CFontDIB> m_Font;
     std::unique_ptr<CIme> m_Ime;
     char m_Comment[1024] = {};
     char m_Scratch[1024] = {};
-    std::unique_ptr<CSpriteLayer> m_Sheet;
-    std::unique_ptr<CSpriteLayer> m_Layer;
     std::unique_ptr<CSpriteLayer> m_TextLine;
     uint32_t m_CaretDeadline = 0;
     int m_CaretShown = 1;

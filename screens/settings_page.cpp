@@ -11,11 +11,14 @@
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
+#include "scene/select_keys.h"
 #include "script/pelmor_doc.h"
 
 namespace {
 
 constexpr int kSteps = 12;
+// The sound-effect channel of the pages' sounds.
+constexpr int kSoundChannel = 4;
 constexpr int kScreenHeight = 720;
 // The spare tab sprite that carries the page's defaults button, and its place.
 constexpr int kDefaultsTab = SYSTEM_TAB_DEFAULTS;
@@ -24,22 +27,7 @@ constexpr int kDefaultsX = 1011;
 constexpr int kHelpX = 432, kHelpY = 695, kHelpWidth = 432, kHelpHeight = 18;
 constexpr int kHelpBufferWidth = 522, kHelpBufferHeight = 24, kHelpSize = 16;
 
-void Animate(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {
-    if (!sprite) return;
-    sprite->ClearAnime();
-    sprite->AddAnimeCommand(command);
-    anime.AddSprite(sprite);
-}
-
-ANIME_COMMAND Slide(int fromY, int toY, int show) {
-    ANIME_COMMAND command;
-    command.Flags = ANIME_SHOW | ANIME_MOVE;
-    command.StepCount = kSteps;
-    command.ShowValue = show;
-    command.MoveFromX = command.MoveToX = kDefaultsX;
-    command.MoveFromY = fromY, command.MoveToY = toY;
-    return command;
-}
+ANIME_COMMAND Slide(int fromY, int toY, int show) { return SystemMoveCommand(kDefaultsX, fromY, kDefaultsX, toY, show); }
 
 ANIME_COMMAND LayerFade(int show, uint8_t from, uint8_t to, IUserAnime* extra) {
     ANIME_COMMAND command = AlphaFadeCommand(kSteps, show, from, to);
@@ -160,20 +148,71 @@ void CSettingsPage::MoveTo(int area, int key, const plat::Point* point) {
 
 void CSettingsPage::PlayOpen(IUserAnime* backLayerAnime) {
     CSpriteAnime anime;
-    Animate(anime, GetFrontLayer(), LayerFade(1, 0, 255, nullptr));
-    Animate(anime, GetBackLayer(), LayerFade(1, 0, 255, backLayerAnime));
+    AnimateSprite(anime, GetFrontLayer(), LayerFade(1, 0, 255, nullptr));
+    AnimateSprite(anime, GetBackLayer(), LayerFade(1, 0, 255, backLayerAnime));
     CSpriteLayer* button = GetTabSprite(kDefaultsTab);
-    if (button && !button->IsVisible()) Animate(anime, button, Slide(kScreenHeight, TAB_Y, 1));
+    if (button && !button->IsVisible()) AnimateSprite(anime, button, Slide(kScreenHeight, TAB_Y, 1));
     FadeInParts(anime);
     anime.PlayAndWait();
 }
 
 void CSettingsPage::PlayClose(IUserAnime* backLayerAnime) {
     CSpriteAnime anime;
-    Animate(anime, GetFrontLayer(), LayerFade(0, 255, 0, nullptr));
-    Animate(anime, GetBackLayer(), LayerFade(0, 255, 0, backLayerAnime));
+    AnimateSprite(anime, GetFrontLayer(), LayerFade(0, 255, 0, nullptr));
+    AnimateSprite(anime, GetBackLayer(), LayerFade(0, 255, 0, backLayerAnime));
     CSpriteLayer* button = GetTabSprite(kDefaultsTab);
-    if (button && m_HandOver != 1) Animate(anime, button, Slide(TAB_Y, kScreenHeight, 0));
+    if (button && m_HandOver != 1) AnimateSprite(anime, button, Slide(TAB_Y, kScreenHeight, 0));
     FadeOutParts(anime);
     anime.PlayAndWait();
 }
+
+void CSettingsPage::BeginEntry(int page) {
+    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) {
+        mouse->SetCursorId(-1);
+        mouse->ShowCursor(1);
+    }
+    m_Hovered = -1;
+    m_Running = 1;
+    m_PageId = page;
+    m_HandOver = 0;
+    PlaceDefaultsButton();
+}
+
+void CSettingsPage::EndLeave() {
+    if (CSpriteLayer* back = GetBackLayer()) back->SetVisible(0);
+    if (CSpriteLayer* front = GetFrontLayer()) front->SetVisible(0);
+    CloseAnimation();
+    RedrawIfReady();
+    Load();
+}
+
+void CSettingsPage::Update() {
+    const int hit = HitTest();
+    if (hit == m_Hovered) return;
+    DrawArea(m_Hovered, 0);
+    m_Hovered = hit;
+    DrawArea(hit, 1);
+    HelpFor(hit);
+}
+
+void CSettingsPage::PressDefaults() {
+    PlayDecideSound(kSoundChannel);
+    DrawDefaultsButton(2);
+    RedrawIfReady();
+    ISelect::Decide();
+}
+
+void CSettingsPage::Cancel() {
+    PlayCancelSound(kSoundChannel);
+    Store();
+    StoreTopPage();
+    m_Result = SELECT_RESULT{0, SYSTEM_PAGE_LEAVE, ""};
+    m_Running = 0;
+    m_HandOver = 0;
+    ISelect::Cancel();
+}
+
+void CSettingsPage::OnUpKey() { MoveByKey(KEY_UP); }
+void CSettingsPage::OnDownKey() { MoveByKey(KEY_DOWN); }
+void CSettingsPage::OnLeftKey() { MoveByKey(KEY_LEFT); }
+void CSettingsPage::OnRightKey() { MoveByKey(KEY_RIGHT); }

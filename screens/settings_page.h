@@ -36,10 +36,38 @@ public:
     virtual int CreateParts();
     void ReleaseParts() override;
 
+    // Follows the pointer: the area left is drawn normal, the one entered hovered, and
+    // the help line names it.
+    void Update() override;
+    // Leaves the system screens: the snapshot is stored with the page as the one to open
+    // next time, and the run ends with {0, -1}.
+    void Cancel() override;
+    void OnUpKey() override;
+    void OnDownKey() override;
+    void OnLeftKey() override;
+    void OnRightKey() override;
+
+    int GetHovered() const { return m_Hovered; }
+
     // The percent a slider shows for its value (truncated).
     static int Percent(float value);
 
 protected:
+    // Draws an area in a state (0 normal, 1 hovered, 2 pressed).
+    virtual void DrawArea(int area, int state) = 0;
+    // The help line for an area (-1: none).
+    virtual void HelpFor(int area) = 0;
+    // Moves the pointer to the area the key leads to.
+    virtual void MoveByKey(int key) = 0;
+
+    // The start of an entry: the arrow pointer, nothing hovered, the run on as the page,
+    // the frame to be left whole, the defaults button at its place.
+    void BeginEntry(int page);
+    // The end of a leave: both page layers hidden, the frame's close, and the snapshot
+    // read again from the store.
+    void EndLeave();
+    // The defaults button pressed: its sound and picture, then the wait for the release.
+    void PressDefaults();
     // The help line: the text (UTF-8; empty clears it), then the frame is presented.
     void ShowHelp(const std::string& text);
     // The defaults button (spare tab sprite 5) in a state, its pictures at the column

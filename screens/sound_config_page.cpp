@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "app/api_mouse.h"
 #include "app/config_accessors.h"
+#include "app/game_system_getter.h"
 #include "app/input.h"
 #include "app/redraw.h"
+#include "media/movie_volume.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "render/sprite_layer.h"
@@ -17,7 +18,6 @@ namespace {
 
 enum : int { GROUP_CHAR_SWITCH = 4, GROUP_CHAR_SLIDER = 5, GROUP_CLICK_STOP = 7 };
 constexpr int kRows = 4;
-constexpr int kSoundChannel = 4;
 constexpr int kTestEffectChannel = 4;
 
 // Row switches and sliders.
@@ -111,13 +111,20 @@ void CSoundConfig::ApplyRowVolume(int row, float v, bool e) {
     Channels* music = ChannelList(m_Document, CPelmorDoc::kMusicChannels);
     Channels* effects = ChannelList(m_Document, CPelmorDoc::kEffectChannels);
     Channels* voices = ChannelList(m_Document, CPelmorDoc::kVoiceChannels);
-    // The movies' volume, where it follows music, joins here with the movie volume part.
+    // Music, and the movies' volume where it follows music, at the product and switch
+    // the music row's music channels get.
+    const auto setMusic = [&](float product, bool enabled) {
+        const int32_t volume = Attenuation(product, enabled);
+        SetVolumes(music, volume);
+        CMovieVolume* movie = FindMovieVolume();
+        if (movie && movie->GetType() == CMovieVolume::TYPE_MUSIC) movie->Apply(enabled, volume);
+    };
     switch (row) {
     case 0:
-        SetVolumes(music, Attenuation(MusicVolume * v, e && MusicEnable));
+        setMusic(MusicVolume * v, e && MusicEnable);
         SetVolumes(effects, Attenuation(EffectVolume * v, e && EffectEnable));
         break;
-    case 1: SetVolumes(music, Attenuation(v * MasterVolume, e && SoundEnable)); break;
+    case 1: setMusic(v * MasterVolume, e && SoundEnable); break;
     case 2: SetVolumes(effects, Attenuation(v * MasterVolume, e && SoundEnable)); break;
     case 3:
         // Every voice at the all-voices volume, as a speaker of no listed character.
@@ -173,16 +180,8 @@ SELECT_RESULT CSoundConfig::Run() {
 }
 
 void CSoundConfig::Enter() {
-    if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) {
-        mouse->SetCursorId(-1);
-        mouse->ShowCursor(1);
-    }
-    m_Hovered = -1;
-    m_Running = 1;
-    m_PageId = SYSTEM_PAGE_SOUND;
-    m_HandOver = 0;
+    BeginEntry(SYSTEM_PAGE_SOUND);
     SetTitleBand(m_Sheet.get(), 631, 0, 0, 224, 0, 200);
-    PlaceDefaultsButton();
     DrawPage();
     OpenAnimation();
 }
@@ -191,11 +190,7 @@ void CSoundConfig::OpenAnimation() { PlayOpen(nullptr); }
 
 void CSoundConfig::Leave() {
     if (m_HandOver != 0) PlayClose(nullptr);
-    if (CSpriteLayer* back = GetBackLayer()) back->SetVisible(0);
-    if (CSpriteLayer* front = GetFrontLayer()) front->SetVisible(0);
-    CloseAnimation();
-    RedrawIfReady();
-    Load();
+    EndLeave();
     ApplyRowVolume(0, MasterVolume, SoundEnable != 0);
 }
 
@@ -330,30 +325,22 @@ void CSoundConfig::HelpFor(int area) {
     ShowHelp(text);
 }
 
-void CSoundConfig::Update() {
-    const int hit = HitTest();
-    if (hit == m_Hovered) return;
-    DrawArea(m_Hovered, 0);
-    m_Hovered = hit;
-    DrawArea(hit, 1);
-    HelpFor(hit);
+void CSoundConfig::RowSliderStep(int row, float value) {
+    DrawRowSlider(row, value, 2);
+    RedrawIfReady();
+    ApplyRowVolume(row, value, true);
+    StartTestSound(row);
 }
 
 void CSoundConfig::RowSliderInput(int row) {
     m_TestSound = false;
     float value = RowSliderValue(GetGameCursorPos().x);
-    DrawRowSlider(row, value, 2);
-    RedrawIfReady();
-    ApplyRowVolume(row, value, true);
-    StartTestSound(row);
+    RowSliderStep(row, value);
     while ((IsInputOn(CInput::kDecide) || IsInputOn(CInput::kDragging)) && Pump()) {
         const float now = RowSliderValue(GetGameCursorPos().x);
         if (now != value) {
             value = now;
-            DrawRowSlider(row, value, 2);
-            RedrawIfReady();
-            ApplyRowVolume(row, value, true);
-            StartTestSound(row);
+            RowSliderStep(row, value);
         }
         plat::Sleep(1);
     }
@@ -373,21 +360,22 @@ void CSoundConfig::RowSliderInput(int row) {
     }
 }
 
-void CSoundConfig::CharSliderInput(int j) {
-    m_TestSound = false;
-    float value = CharSliderValue(GetGameCursorPos().x, j);
+void CSoundConfig::CharSliderStep(int j, float value) {
     DrawCharSlider(j, value, 2);
     RedrawIfReady();
     ApplyCharVolume(j, value, true);
     StartTestSound(4 + j);
+}
+
+void CSoundConfig::CharSliderInput(int j) {
+    m_TestSound = false;
+    float value = CharSliderValue(GetGameCursorPos().x, j);
+    CharSliderStep(j, value);
     while ((IsInputOn(CInput::kDecide) || IsInputOn(CInput::kDragging)) && Pump()) {
         const float now = CharSliderValue(GetGameCursorPos().x, j);
         if (now != value) {
             value = now;
-            DrawCharSlider(j, value, 2);
-            RedrawIfReady();
-            ApplyCharVolume(j, value, true);
-            StartTestSound(4 + j);
+            CharSliderStep(j, value);
         }
         plat::Sleep(1);
     }
@@ -434,10 +422,7 @@ void CSoundConfig::Decide() {
         return;
     case TAB_GROUP:
         if (index == SYSTEM_TAB_DEFAULTS) {
-            PlayDecideSound(kSoundChannel);
-            DrawDefaultsButton(2);
-            RedrawIfReady();
-            ISelect::Decide();
+            PressDefaults();
             ResetSound();
             DrawPage();
             ApplyRowVolume(0, MasterVolume, SoundEnable != 0);
@@ -461,16 +446,6 @@ void CSoundConfig::OnDrag() {
     } else if (group == GROUP_CHAR_SLIDER && index < kCharacters && CharVoiceEnable[index]) {
         CharSliderInput(index);
     }
-}
-
-void CSoundConfig::Cancel() {
-    PlayCancelSound(kSoundChannel);
-    Store();
-    StoreTopPage();
-    m_Result = SELECT_RESULT{0, SYSTEM_PAGE_LEAVE, ""};
-    m_Running = 0;
-    m_HandOver = 0;
-    ISelect::Cancel();
 }
 
 int CSoundConfig::NextArea(int h, int key) const {
@@ -534,8 +509,3 @@ void CSoundConfig::MoveByKey(int key) {
     }
     MoveTo(to, key, point);
 }
-
-void CSoundConfig::OnUpKey() { MoveByKey(KEY_UP); }
-void CSoundConfig::OnDownKey() { MoveByKey(KEY_DOWN); }
-void CSoundConfig::OnLeftKey() { MoveByKey(KEY_LEFT); }
-void CSoundConfig::OnRightKey() { MoveByKey(KEY_RIGHT); }

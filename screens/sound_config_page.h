@@ -25,14 +25,8 @@ public:
     void OpenAnimation() override;
     void Leave() override;
     void Enter() override;
-    void Update() override;
     void OnDrag() override;
     void Decide() override;
-    void Cancel() override;
-    void OnUpKey() override;
-    void OnDownKey() override;
-    void OnLeftKey() override;
-    void OnRightKey() override;
 
     // Slider values from the pointer's game x; a character's from its slider's origin.
     static float RowSliderValue(int x);
@@ -45,14 +39,16 @@ public:
     // Applies the live volume of row 0-3 for the value and switch.
     void ApplyRowVolume(int row, float value, bool enabled);
     void ApplyCharVolume(int character, float value, bool enabled);
+    // One step of a row's slider under the pointer: the slider drawn pressed at the value,
+    // the frame presented, the row's live volume applied and its test sound started when
+    // nothing of its kind plays.
+    void RowSliderStep(int row, float value);
     // The area a key moves to (see CConfig::NextArea).
     int NextArea(int from, int key) const;
 
-    int GetHovered() const { return m_Hovered; }
-
 private:
     void DrawPage();
-    void DrawArea(int area, int state);
+    void DrawArea(int area, int state) override;
     void DrawRowSwitch(int row, int state);
     void DrawRowSlider(int row, float value, int state);
     void DrawCharSwitch(int character, int state);
@@ -60,13 +56,15 @@ private:
     void DrawClickStop(int state);
     void DrawDigits(int value, int hundredsX, int tensX, int unitsX, int percentX, int y, int percentY, int sourceY,
                     int width, int height, int percentSourceX);
-    void HelpFor(int area);
+    void HelpFor(int area) override;
     void RowSliderInput(int row);
     void CharSliderInput(int character);
+    // The character's slider step (as RowSliderStep).
+    void CharSliderStep(int character, float value);
     // Starts the test sound of row 0-3, or of character 0-5 at row 4 + character, when
     // nothing of its kind plays.
     void StartTestSound(int row);
-    void MoveByKey(int key);
+    void MoveByKey(int key) override;
     int32_t& RowSwitch(int row) { return (&SoundEnable)[row]; }
     float& RowValue(int row) { return (&MasterVolume)[row]; }
 

@@ -78,24 +78,7 @@ int32_t ValueFlag(CPelmorDoc* doc, size_t n) {
     return flags && n < flags->valueFlags.size() ? flags->valueFlags[n].value : 0;
 }
 
-ANIME_COMMAND Move(int fromX, int fromY, int toX, int toY, int show) {
-    ANIME_COMMAND command;
-    command.Flags = ANIME_SHOW | ANIME_MOVE;
-    command.StepCount = kAnimeSteps;
-    command.ShowValue = show;
-    command.MoveFromX = fromX, command.MoveFromY = fromY;
-    command.MoveToX = toX, command.MoveToY = toY;
-    return command;
-}
-
 ANIME_COMMAND Fade(uint8_t from, uint8_t to, int show) { return AlphaFadeCommand(kAnimeSteps, show, from, to); }
-
-// The sprite plays the command (its list replaced) in the animation.
-void Animate(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {
-    sprite->ClearAnime();
-    sprite->AddAnimeCommand(command);
-    anime.AddSprite(sprite);
-}
 
 bool IsLeadByte(char c) { return plat::IsSjisLeadByte(static_cast<uint8_t>(c)); }
 
@@ -199,12 +182,12 @@ void ISystemParts::SetTitleBand(CSpriteLayer* sheet, int tabX, int tabY, int ban
 void ISystemParts::FadeInParts(CSpriteAnime& anime) {
     if (!g_Parts) return;
     auto enter = [&anime](CSprite* sprite, const ANIME_COMMAND& command) {
-        if (sprite && !sprite->IsVisible()) Animate(anime, sprite, command);
+        if (sprite && !sprite->IsVisible()) AnimateSprite(anime, sprite, command);
     };
-    enter(g_Parts->strip.get(), Move(0, -kStripHeight, 0, 0, 1));
-    enter(g_Parts->band.get(), Move(0, kScreenHeight, 0, BAND_Y, 1));
+    enter(g_Parts->strip.get(), SystemMoveCommand(0, -kStripHeight, 0, 0, 1));
+    enter(g_Parts->band.get(), SystemMoveCommand(0, kScreenHeight, 0, BAND_Y, 1));
     enter(g_Parts->background.get(), Fade(0, 255, 1));
-    for (int tab : kBarTabs) enter(g_Parts->tabs[tab].get(), Move(TabX(tab), kScreenHeight, TabX(tab), TAB_Y, 1));
+    for (int tab : kBarTabs) enter(g_Parts->tabs[tab].get(), SystemMoveCommand(TabX(tab), kScreenHeight, TabX(tab), TAB_Y, 1));
     enter(g_Parts->caption.get(), Fade(0, 255, 1));
 }
 
@@ -212,15 +195,15 @@ void ISystemParts::FadeOutParts(CSpriteAnime& anime) {
     if (!g_Parts || m_HandOver == 1) return;
     // A part that is not on screen has nothing to leave.
     auto leave = [&anime](CSprite* sprite, const ANIME_COMMAND& command) {
-        if (sprite && sprite->IsVisible()) Animate(anime, sprite, command);
+        if (sprite && sprite->IsVisible()) AnimateSprite(anime, sprite, command);
     };
     if (m_HandOver == 0) {
-        leave(g_Parts->strip.get(), Move(0, 0, 0, -kStripHeight, 0));
-        leave(g_Parts->band.get(), Move(0, BAND_Y, 0, kScreenHeight, 0));
+        leave(g_Parts->strip.get(), SystemMoveCommand(0, 0, 0, -kStripHeight, 0));
+        leave(g_Parts->band.get(), SystemMoveCommand(0, BAND_Y, 0, kScreenHeight, 0));
     }
     if (m_HandOver == 0 || m_HandOver == 3) leave(g_Parts->background.get(), Fade(255, 0, 0));
     if (m_HandOver == 0 || m_HandOver == 2 || m_HandOver == 3) {
-        for (int tab : kBarTabs) leave(g_Parts->tabs[tab].get(), Move(TabX(tab), TAB_Y, TabX(tab), kScreenHeight, 0));
+        for (int tab : kBarTabs) leave(g_Parts->tabs[tab].get(), SystemMoveCommand(TabX(tab), TAB_Y, TabX(tab), kScreenHeight, 0));
         leave(g_Parts->caption.get(), Fade(255, 0, 0));
     }
 }
@@ -359,4 +342,21 @@ CSpriteLayer* LoadPictureToLayer(const std::string& name, CSpriteLayer* sprite, 
     CSpriteLayerFile* loader = doc ? doc->GetLayerArchive() : nullptr;
     if (!loader) return nullptr;
     return loader->LoadSprite(name, sprite, kind, priority, nullptr, 0, 0, 0);
+}
+
+ANIME_COMMAND SystemMoveCommand(int fromX, int fromY, int toX, int toY, int show) {
+    ANIME_COMMAND command;
+    command.Flags = ANIME_SHOW | ANIME_MOVE;
+    command.StepCount = kAnimeSteps;
+    command.ShowValue = show;
+    command.MoveFromX = fromX, command.MoveFromY = fromY;
+    command.MoveToX = toX, command.MoveToY = toY;
+    return command;
+}
+
+void AnimateSprite(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command) {
+    if (!sprite) return;
+    sprite->ClearAnime();
+    sprite->AddAnimeCommand(command);
+    anime.AddSprite(sprite);
 }

@@ -27,10 +27,12 @@
 #include "screens/system_page.h"
 
 class CFontDIB;
+class CSprite;
 class CSpriteAnime;
 class CSpriteLayer;
 class CSpriteTexture;
 class ILayer;
+struct ANIME_COMMAND;
 
 class ISystemParts : public ISelect {
 public:
@@ -125,3 +127,9 @@ private:
 // of the kind (owned by the caller) with the picture's layer and the priority. Null when
 // the picture does not load; the given sprite is then left as it was.
 CSpriteLayer* LoadPictureToLayer(const std::string& name, CSpriteLayer* sprite, int kind, int priority);
+
+// A move of the system screens' 12 steps from one place to another that shows the sprite
+// at its start (show 1) or hides it at its end (show 0).
+ANIME_COMMAND SystemMoveCommand(int fromX, int fromY, int toX, int toY, int show);
+// The sprite, when there is one, plays the command (its list replaced) in the animation.
+void AnimateSprite(CSpriteAnime& anime, CSprite* sprite, const ANIME_COMMAND& command);

@@ -20,6 +20,8 @@ public:
     virtual void ResetTextArea() = 0;
     // The window's fade-out.
     virtual void CloseAnimation() = 0;
+    // The text area, the pen and the shown text afresh, as at the start of a page.
+    virtual void StartNewPage() = 0;
     // Runs the window for one message until the player (or automatic reading, a skip, the
     // voice) moves the story on. Mode 0 clears the text afterwards, 1 continues on the
     // same line, 2 advances when the voice ends; the id is the message's already-read bit.

@@ -2,6 +2,7 @@
 // count text without drawing it.
 #include "app/config_accessors.h"
 #include "script/keyed_value_store.h"
+#include "script/message_window.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
 #include "script/script_vm.h"
@@ -28,6 +29,10 @@ int CPelmorDoc::HandleDocumentCode(tagDOCUMENT_CODE code) {
             return ReturnFromScript() ? 1 : 0;
         case DOCUMENT_RESTORE:
             if (m_CurrentStore) RestoreCallStack(*m_CurrentStore);
+            // The game goes on from a saved state (a load, the end of a scene skip, a jump
+            // back): the page the window showed belongs to the state it left, and the text
+            // area and pen that came back with the save are those of the page it was on.
+            if (IMessageWindow* window = GetMessageWindow()) window->StartNewPage();
             return 1;
         default:
             return 1;

@@ -6,12 +6,8 @@
 // staging layer every frame).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <random>
 
-#include "platform/message_box.h"
-#include "platform/sync.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "scene/effect_random.h"
@@ -19,56 +15,12 @@
 #include "scene/random_pictures.h"
 #include "scene/raster_effects.h"
 #include "scene/spiral.h"
-#include "tests/scene/effect_game.h"
-#include "tools/akbtool/akb_writer.h"
+#include "tests/bench/bench_game.h"
 
 namespace {
 
-using effect_test::H;
-using effect_test::W;
-
-// A painted event picture: gradients and shapes, with film grain.
-std::vector<uint8_t> PaintedPicture() {
-    std::mt19937 grain(9);
-    akbtool::Picture p;
-    p.width = W;
-    p.height = H;
-    p.pixels.resize(static_cast<size_t>(W) * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const int shade = static_cast<int>(40 * std::sin(x / 90.0) + 30 * std::cos(y / 70.0));
-            const bool figure = (x - 640) * (x - 640) / 4 + (y - 400) * (y - 400) < 200 * 200;
-            int r = (figure ? 220 : 80 + y / 6) + shade, g = (figure ? 170 : 120) + shade / 2, b = figure ? 150 : 200 - y / 8;
-            const int n = static_cast<int>(grain() % 9) - 4;
-            auto clamp = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            p.At(x, y) = 0xFF000000u | clamp(r + n) << 16 | clamp(g + n) << 8 | clamp(b + n);
-        }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    akbtool::EncodeAkb(p, {}, bytes, &error);
-    return bytes;
-}
-
-// The game, started once for all benchmarks of the file.
-effect_test::EffectGame* Game() {
-    static effect_test::EffectGame* game = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat::MarkMainThread();
-        plat::message_box_recorder::Enable();
-        auto* g = new effect_test::EffectGame;
-        g->extraPictures.push_back({"EV03_01.AKB", PaintedPicture()});
-        std::string error;
-        if (!g->Start(&error)) return static_cast<effect_test::EffectGame*>(nullptr);
-        // The document's sound threads are joined before the process ends.
-        std::atexit([] { Game()->Stop(); });
-        return g;
-    }();
-    return game;
-}
-
 bool Ready(benchmark::State& state) {
-    if (Game()) return true;
+    if (BenchGame()) return true;
     state.SkipWithError("the game did not start");
     return false;
 }

@@ -269,6 +269,32 @@ TEST(MesWndTest, ModeOneContinuesTheLineFromTheByteAfterThePreviousText) {
     EXPECT_GT(ink.inside, 200);
 }
 
+TEST(MesWndTest, ARestoredGameStartsTheWindowOnANewPage) {
+    GameHarness game;
+    // A page the next text would go on (mode 1), then the story idles.
+    game.SetStartScript(Story() + Message(U8(u8"あいう"), 0, 1) + kIdle);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.RunUntil([] { return Window() && Window()->IsClickWaitRunning(); }, 5000));
+    game.Click(640, 600);
+    game.RunFor(200);
+    Ink ink;
+    game.OnGameThread([&] { ink = InkOf(Window()->GetTextSprite(), {0, 0, 1280, 225}); });
+    ASSERT_GT(ink.inside, 200);
+    ASSERT_NE(SystemInt(game, SV_PEN_X), SystemInt(game, SV_AREA_LEFT));
+
+    // A load, the end of a scene skip or a jump back ends in the document's restore.
+    int answer = 0;
+    game.OnGameThread([&] {
+        answer = GetDocument()->HandleDocumentCode(CPelmorDoc::DOCUMENT_RESTORE);
+        ink = InkOf(Window()->GetTextSprite(), {0, 0, 1280, 225});
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ink.inside + ink.outside, 0) << "nothing of the page before the restore is shown";
+    EXPECT_EQ(SystemInt(game, SV_PEN_X), SystemInt(game, SV_AREA_LEFT));
+    EXPECT_EQ(SystemInt(game, SV_PEN_Y), SystemInt(game, SV_AREA_TOP));
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
 TEST(MesWndTest, TheFrameTakesItsColourAndTheShapesAlphaScaledByTheOpacity) {
     // Alpha is the window's transparency in percent; values out of range are taken at
     // their limit and left in the settings as they are.

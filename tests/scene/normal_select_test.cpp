@@ -73,6 +73,19 @@ bool Shown(GameHarness& game) {
                          10000);
 }
 
+// The scene skip's cell as the bar button's sprite holds it.
+uint32_t SkipCell(GameHarness& game) {
+    uint32_t pixel = 0;
+    game.OnGameThread([&] {
+        ILayer* layer = CMesButton::GetButtonSprite(5)->GetLayer();
+        layer->Lock();
+        const uint8_t* p = layer->GetPixel(8, 20);
+        pixel = static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+        layer->Unlock();
+    });
+    return pixel;
+}
+
 int ValueFlag(GameHarness& game, size_t n) {
     int value = 0;
     game.OnGameThread([&] { value = GetDocument()->GetFlagStore()->valueFlags[n].value; });
@@ -356,6 +369,32 @@ TEST(NormalSelectTest, TheAutomaticSaveIsMadeExactlyWhenEveryConditionHolds) {
     }
 }
 
+TEST(NormalSelectTest, TheWindowOpenedUnderTheChoicesShowsTheSceneSkipDisabledBeforeItIsHovered) {
+    GameHarness game;
+    game.SetStartScript(Story() + Choice({{0, U8(u8"はい")}, {1, U8(u8"いいえ")}}));
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(Shown(game));
+    game.MoveMouse(200, 300);
+    game.RunFor(200);
+    const uint32_t opened = SkipCell(game);
+    // The right click hides the choices with the window; a click brings both back.
+    game.RightClick(200, 300);
+    ASSERT_TRUE(game.RunUntil([] { return !Select()->IsOpen(); }, 3000));
+    game.Click(200, 300);
+    ASSERT_TRUE(Shown(game));
+    game.RunFor(200);
+    const uint32_t reopened = SkipCell(game);
+
+    game.OnGameThread([] { Select()->DrawButton(5, 0, 0); });
+    const uint32_t enabled = SkipCell(game);
+    game.OnGameThread([] { Select()->DrawButton(5, 3, 0); });
+    const uint32_t disabled = SkipCell(game);
+    ASSERT_NE(enabled, disabled);
+    EXPECT_EQ(opened, disabled) << "the window opened with the choices";
+    EXPECT_EQ(reopened, disabled) << "the window brought back with the choices";
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+}
+
 TEST(NormalSelectTest, TheBarUnderTheChoicesLightsItsButtonsAndActsOnTheEnabledOnes) {
     GameHarness game;
     game.SetStartScript(Story() + Choice({{0, U8(u8"はい")}, {1, U8(u8"いいえ")}}));
@@ -384,22 +423,11 @@ TEST(NormalSelectTest, TheBarUnderTheChoicesLightsItsButtonsAndActsOnTheEnabledO
 
     // The scene skip is disabled at a choice: hovered it shows its disabled cell, and a click
     // neither starts a scene skip nor decides anything.
-    auto skipCell = [&] {
-        uint32_t pixel = 0;
-        game.OnGameThread([&] {
-            ILayer* layer = CMesButton::GetButtonSprite(5)->GetLayer();
-            layer->Lock();
-            const uint8_t* p = layer->GetPixel(8, 20);
-            pixel = static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-            layer->Unlock();
-        });
-        return pixel;
-    };
     game.MoveMouse(486 + 60 * 5, 690);
     game.RunFor(200);
-    const uint32_t hovered = skipCell();
+    const uint32_t hovered = SkipCell(game);
     game.OnGameThread([] { Select()->DrawButton(5, 3, 0); });
-    EXPECT_EQ(hovered, skipCell()) << "the hovered scene skip shows its disabled cell";
+    EXPECT_EQ(hovered, SkipCell(game)) << "the hovered scene skip shows its disabled cell";
     game.Click(486 + 60 * 5, 690);
     game.RunFor(300);
     bool open = false;

@@ -1,13 +1,18 @@
 // The configuration and sound pages over the sample game's coded sheets, covers and area
 // files: the slider mappings, the colour sample, the key tables, and runs of the pages
 // driven pass by pass (the switches, the defaults, what reaches the stored settings and
-// when, the live volume on recording sound channels and the test sounds).
+// when, the live volume on recording sound channels and the movies, and the test sounds).
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "app/config_accessors.h"
+#include "app/game_system_getter.h"
+#include "media/media_stream.h"
+#include "media/movie_pair.h"
+#include "media/movie_volume.h"
 #include "media/wave_manager.h"
+#include "platform/clock.h"
 #include "render/sprite_texture.h"
 #include "scene/select_keys.h"
 #include "screens/config_page.h"
@@ -212,6 +217,74 @@ TEST_F(ConfigPageTest, TheTransparencySliderDrivesTheColourSample) {
     EXPECT_EQ(page.GetHandOver(), 1);
 }
 
+// The sample text shows cell by cell on the game's clock at the text speed, rests 500 ms
+// after its tenth cell and starts again; gradual text off shows it whole at once, and on
+// again clears it and restarts the reveal.
+TEST_F(ConfigPageTest, TheSampleTextRevealsAtTheTextSpeed) {
+    Start();
+    plat::test_clock::Enable(5000);
+    CConfig page;
+    ASSERT_EQ(page.CreateParts(), 1);
+    page.Load();
+    page.ShowSpeedEnable = 1;
+    page.MesSpeed = 0.0f;
+    page.Enter();
+    PointAt(10, 100);  // over no area
+    // Passes at times after the entry; the cells shown after each.
+    auto passes = [&](std::initializer_list<uint32_t> times) {
+        std::vector<int> shown;
+        uint32_t now = 0;
+        for (uint32_t t : times) {
+            plat::test_clock::Advance(t - now);
+            now = t;
+            page.Update();
+            shown.push_back(page.GetSampleCounter());
+        }
+        return shown;
+    };
+    // Speed 0: a cell every 150 ms.
+    EXPECT_EQ(passes({0, 149, 150, 299, 300}), (std::vector<int>{1, 1, 2, 2, 3}));
+    // Full speed: a cell every pass, the rest after the tenth, then the reveal again.
+    CSpriteTexture* front = ISystemParts::GetFrontLayer();
+    auto sampleRow = [&] {
+        std::vector<uint32_t> row;
+        for (int x = 80; x < 80 + 270; ++x) row.push_back(PixelAt(front, x, 472 + 16));
+        return row;
+    };
+    page.MesSpeed = 1.0f;
+    EXPECT_EQ(passes({300, 300, 300, 300, 300, 300, 300}), (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
+    const std::vector<uint32_t> whole = sampleRow();
+    EXPECT_EQ(passes({300, 799, 800, 800}), (std::vector<int>{11, 11, 0, 1}));
+
+    auto sampleAlpha = [&] {
+        uint32_t alpha = 0;
+        for (uint32_t pixel : sampleRow()) alpha |= pixel >> 24;
+        return alpha;
+    };
+    auto flipGradualText = [&] {
+        PointAt(516 + 10, 141 + 10);
+        page.Update();
+        Click();
+        page.Decide();
+    };
+    flipGradualText();
+    EXPECT_EQ(page.ShowSpeedEnable, 0);
+    const int counter = page.GetSampleCounter();
+    // The whole sample at once, and no reveal while off.
+    EXPECT_NE(sampleAlpha(), 0u);
+    EXPECT_EQ(sampleRow(), whole);
+    plat::test_clock::Advance(1000);
+    page.Update();
+    EXPECT_EQ(page.GetSampleCounter(), counter);
+
+    flipGradualText();
+    EXPECT_EQ(page.ShowSpeedEnable, 1);
+    EXPECT_EQ(page.GetSampleCounter(), 0);
+    EXPECT_EQ(sampleAlpha(), 0u);
+    plat::test_clock::Disable();
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ConfigPageTest, TheSoundPageSetsThePlayingSoundAndPlaysTestSounds) {
     Start();
     RecordChannels();
@@ -266,4 +339,51 @@ TEST_F(ConfigPageTest, TheSoundPageSetsThePlayingSoundAndPlaysTestSounds) {
     EXPECT_EQ(GetConfigInt("/Config/Sound/Enable", -1), 0);
     EXPECT_EQ(GetConfigInt("/Config/TopPage", -1), 1);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ConfigPageTest, TheMusicRowsCarryTheMoviesVolumeOnlyWhenItFollowsMusic) {
+    Start();
+    RecordChannels();
+    SetConfigInt("/Config/Sound/Enable", 1);
+    SetConfigInt("/Config/Music/Enable", 1);
+    SetConfigInt("/Config/Master/Volume", 75);
+    SetConfigInt("/Config/Music/Volume", 40);
+    CMovieVolume* movie = FindMovieVolume();
+    CMoviePair* pair = doc->GetMoviePair();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_NE(pair->GetPlayer(0), nullptr);
+    CSoundConfig page;
+    page.Load();
+    struct Case {
+        int row;
+        float value;
+        bool enabled;
+        int32_t music;
+    };
+    const Case cases[] = {
+        {0, 0.5f, true, -4000},     // all sound: music 0.4 × 0.5
+        {1, 0.6f, true, -2750},     // music: 0.6 × master 0.75
+        {1, 0.6f, false, -10000},   // the music switch off
+        {0, 1.0f, false, -10000},   // all sound off
+    };
+    for (int32_t type : {CMovieVolume::TYPE_MUSIC, CMovieVolume::TYPE_EFFECT, CMovieVolume::TYPE_NONE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " row " << c.row << " enabled " << c.enabled);
+            movie->Set(type, 0);
+            pair->SetVolume(-321);
+            page.ApplyRowVolume(c.row, c.value, c.enabled);
+            EXPECT_EQ(music[0]->volume, c.music);
+            const int32_t want = type == CMovieVolume::TYPE_MUSIC ? c.music : -321;
+            EXPECT_EQ(pair->GetPlayer(0)->GetVolume(), want);
+            EXPECT_EQ(pair->GetPlayer(1)->GetVolume(), want);
+        }
+    }
+    // The effects and voices rows leave the movies alone.
+    movie->Set(CMovieVolume::TYPE_MUSIC, 0);
+    pair->SetVolume(-321);
+    page.ApplyRowVolume(2, 0.5f, true);
+    page.ApplyRowVolume(3, 0.5f, true);
+    EXPECT_EQ(pair->GetPlayer(0)->GetVolume(), -321);
+    movie->Set(CMovieVolume::TYPE_NONE, -1);
 }

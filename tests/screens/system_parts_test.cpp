@@ -14,6 +14,7 @@
 #include "render/sprite_manager.h"
 #include "render/sprite_texture.h"
 #include "screens/system_parts.h"
+#include "script/flag_set.h"
 #include "script/history_buffer.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -352,6 +353,37 @@ TEST_F(SystemPartsTest, HelpTextIsAlignedToTheBottomOfItsBox) {
     EXPECT_EQ(rows("A\x82"), rows("A"));
     // Below the layer's bottom nothing is drawn, and nothing breaks.
     page.DrawHelpText("AB\nCD", &target, 0xFFFFFFFF, 20, 0, 190, 200, 400);
+}
+
+// A two-byte character is drawn whole, as the font draws it, and the next one follows a
+// full cell further; a one-byte character takes half a cell.
+TEST_F(SystemPartsTest, HelpTextDrawsDoubleByteCharactersWhole) {
+    Start();
+    Page page;
+    ASSERT_EQ(page.CreateParts(), 1);
+    const std::string a = "\x82\xa0", i = "\x82\xa2", x = "X";  // "あ", "い", "X"
+    CDIB drawn, expected;
+    drawn.Create(200, 20);
+    expected.Create(200, 20);
+    drawn.Clear();
+    expected.Clear();
+    page.DrawHelpText(a + i + x + a, &drawn, 0xFFFFFFFF, 20, 0, 0, 200, 20);
+    CFontDIB* font = ISystemParts::GetHelpFont();
+    ASSERT_NE(font, nullptr);
+    const auto flags = static_cast<uint32_t>(doc->GetSystemInt(SV_TEXT_FLAGS));
+    int pen = 0;
+    for (const std::string& character : {a, i, x, a}) {
+        font->DrawChar(character.c_str(), pen, 0, 0xFFFFFFFF, 0, &expected, flags);
+        pen += character.size() == 2 ? 20 : 10;
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int px = 0; px < 200; ++px) {
+            differing += PixelAt(&drawn, px, y) != PixelAt(&expected, px, y);
+            inked += PixelAt(&expected, px, y) >> 24 != 0;
+        }
+    EXPECT_GT(inked, 0);  // the font has the characters
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SystemPartsTest, PicturesLoadIntoAGivenSpriteOrANewOne) {
