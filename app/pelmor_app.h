@@ -34,6 +34,7 @@ public:
     // Tests that drive the clock by hand run the task list themselves, in step with the
     // clock; with this off, start-up starts no task thread.
     void SetTaskThreadEnabled(bool enabled) { m_TaskThreadEnabled = enabled; }
+    bool IsTaskThreadEnabled() const { return m_TaskThreadEnabled; }
 
     // Deletes the singletons that exist, in the order exit deletes them: the document,
     // the main window, the input devices and the Direct3D application.

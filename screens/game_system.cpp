@@ -31,6 +31,7 @@
 #include "screens/backlog_screen.h"
 #include "screens/config_page.h"
 #include "screens/dialog.h"
+#include "screens/letter.h"
 #include "screens/load_dialog.h"
 #include "screens/save_dialog.h"
 #include "screens/sound_config_page.h"
@@ -205,7 +206,8 @@ void CGameSystem::Create() {
         m_UpperLayers = std::make_unique<CGameSystemUpperLayers>(*this, GetUpperLayers());
         SetUpperLayers(m_UpperLayers.get());
     }
-    // The full-screen letter comes here, with its screen.
+    // The letter is only made here; its parts come with the scripts' first letter.
+    Make(m_Letter, "全画面テキストスプライトの作成に失敗しました。");
     Make(m_MesWnd, "メッセージ枠オブジェクトの作成に失敗しました。");
     if (!m_MesWnd->CreateParts()) throw CExecException("メッセージ枠オブジェクトの作成に失敗しました。");
     Make(m_Select, "選択肢オブジェクトの作成に失敗しました。");
@@ -235,6 +237,7 @@ void CGameSystem::Destroy() {
     m_LockStatus.reset();
     m_GameStatus.reset();
     m_MesWnd.reset();
+    m_Letter.reset();
     if (m_Select && GetChoiceDisplay() == m_Select.get()) SetChoiceDisplay(nullptr);
     m_Select.reset();
     m_Pages[SYSTEM_PAGE_SAVE].reset();

@@ -23,6 +23,7 @@
 #include <memory>
 
 class CFaceVoice;
+class CLetter;
 class CLoadDialog;
 class CMesFadeSprite;
 class CMesWnd;
@@ -110,6 +111,8 @@ public:
     CFaceVoice* GetFaceVoice() { return m_FaceVoice.get(); }
     // The full-screen text of the game-function family.
     CMesFadeSprite* GetMesFadeSprite() { return m_MesFadeSprite.get(); }
+    // The letter screen of the game-function family; null before Create.
+    CLetter* GetLetter() { return m_Letter.get(); }
 
 private:
     // A page of the hub, made unless one is there (a test's).
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<uint32_t> m_LockStatus;
     std::unique_ptr<uint32_t> m_GameStatus;
     std::unique_ptr<CMesWnd> m_MesWnd;
+    std::unique_ptr<CLetter> m_Letter;
     std::unique_ptr<CNormalSelect> m_Select;
     std::unique_ptr<CStandCharManager> m_StandChars;
     std::unique_ptr<CFaceVoice> m_FaceVoice;

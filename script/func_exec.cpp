@@ -1,5 +1,7 @@
 #include "script/func_exec.h"
 
+#include <array>
+
 #include "app/config_accessors.h"
 #include "app/config_keys.h"
 #include "app/input.h"
@@ -12,6 +14,7 @@
 #include "script/flag_set.h"
 #include "script/func_select.h"
 #include "script/history_buffer.h"
+#include "script/letter_host.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 #include "script/stand_char_host.h"
@@ -76,8 +79,7 @@ void CFuncExec::Execute(CScript* script) {
         }
         case 990:
             // The staff roll: pops its variant and answers its run's result.
-            PopValue();
-            PushInt(-1);
+            PushInt(RunStaffRoll(PopInt()));
             return;
         case 993: ExecuteShake(); return;
         case 1001: ExecuteScreenEffect(); return;
@@ -339,7 +341,12 @@ void CFuncExec::ExecuteStandChars() {
 
 void CFuncExec::ExecuteLetters() {
     // Op 1 shows a piece of a letter from eight values.
-    if (PopInt() == 1) PopInts(8);
+    const int32_t op = PopInt();
+    std::array<int32_t, 8> values{};
+    if (op == 1)
+        for (int32_t& value : values) value = PopInt();
+    if (SceneSkipping()) return;
+    RunLetterOp(op, values);
 }
 
 void CFuncExec::ExecuteFaceSequence() {

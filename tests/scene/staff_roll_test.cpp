@@ -1,0 +1,189 @@
+// The staff roll: the cards' fades and the roll's scroll on the test clock for both
+// variants, a late tick that neither stalls nor skips a card, the end at 90 s, the
+// cancel that only status bit 0x800 allows, and the parts it needs.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "render/sprite_layer.h"
+#include "screens/staff_roll.h"
+#include "script/pelmor_doc.h"
+#include "tests/render/akb_test_util.h"
+#include "tests/scene/effect_fixture.h"
+
+using namespace effect_test;
+
+namespace {
+
+constexpr uint32_t kStart = 500000;
+
+// Card i's colour.
+uint32_t CardColour(int i) { return 0xFF102030u + 0x40u * static_cast<uint32_t>(i); }
+
+class StaffRollTest : public EffectFixture {
+protected:
+    void SetUp() override {
+        const char* cards[] = {"STAFF00_T.AKB", "STAFF01_T.AKB", "STAFF02_T.AKB", "STAFF00.AKB", "STAFF01.AKB"};
+        const int colours[] = {0, 1, 2, 0, 1};
+        for (int i = 0; i < 5; ++i) {
+            const uint32_t colour = CardColour(colours[i]);
+            game.extraPictures.push_back({cards[i], akb_test::Encode(akb_test::Paint(W, H, [=](int, int) { return colour; }))});
+        }
+        for (const char* roll : {"STAFF_T.AKB", "STAFF.AKB"})
+            game.extraPictures.push_back({roll, akb_test::Encode(akb_test::Paint(W, 64, [](int, int) { return 0xFFFFFFFFu; }))});
+        EffectFixture::SetUp();
+        plat::test_clock::Enable(kStart);
+    }
+};
+
+// A tick t ms into the roll.
+void At(CStaff& staff, uint32_t t) {
+    plat::test_clock::Set(kStart + t);
+    staff.Tick();
+}
+
+struct CardStep {
+    uint32_t t;
+    int current, done, alpha;
+    int colour;  // the card whose picture the card sprite holds
+};
+
+void ExpectCards(CStaff& staff, const std::vector<CardStep>& steps) {
+    for (const CardStep& s : steps) {
+        At(staff, s.t);
+        EXPECT_EQ(staff.GetCurrentCard(), s.current) << s.t;
+        EXPECT_EQ(staff.GetCardsDone(), s.done) << s.t;
+        EXPECT_EQ(staff.GetCardSprite()->GetAlpha(), s.alpha) << s.t;
+        EXPECT_EQ(PixelOf(staff.GetCardSprite(), 640, 360), CardColour(s.colour)) << s.t;
+    }
+}
+
+}  // namespace
+
+TEST_F(StaffRollTest, VariantThreeFadesThreeCardsInAndOutOneAfterAnother) {
+    AddLayer(4);
+    CStaff staff;
+    ASSERT_EQ(staff.CreateParts(3), 1);
+    staff.SetStartTime(kStart);
+    ExpectCards(staff,
+                {{0, 0, 0, 0, 0},
+                 {1366, 0, 0, 0, 0},
+                 {1700, 0, 0, 127, 0},
+                 {2033, 0, 0, 255, 0},
+                 {3000, 0, 0, 255, 0},
+                 {4349, 0, 0, 127, 0},
+                 // Faded out: done, and only then the next card's picture comes.
+                 {4666, 0, 1, 0, 0},
+                 {4700, 1, 1, 0, 1},
+                 {5700, 1, 1, 255, 1},
+                 // A tick after the fade-out that never saw it still ends the card.
+                 {8400, 1, 2, 0, 1},
+                 {8401, 2, 2, 0, 2},
+                 {9366, 2, 2, 255, 2},
+                 {20000, 2, 3, 0, 2},
+                 {20001, 2, 3, 0, 2}});
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(StaffRollTest, OtherVariantsFadeTwoCards) {
+    CStaff staff;
+    ASSERT_EQ(staff.CreateParts(0), 1);
+    staff.SetStartTime(kStart);
+    ExpectCards(staff,
+                {{1866, 0, 0, 127, 0},
+                 {4000, 0, 0, 255, 0},
+                 {6333, 0, 1, 0, 0},
+                 {6334, 1, 1, 0, 1},
+                 {7200, 1, 1, 127, 1},
+                 {11933, 1, 2, 0, 1},
+                 {12000, 1, 2, 0, 1}});
+}
+
+TEST_F(StaffRollTest, LateTicksNeitherStallNorSkipACard) {
+    AddLayer(4);
+    CStaff staff;
+    ASSERT_EQ(staff.CreateParts(3), 1);
+    staff.SetStartTime(kStart);
+    // The first tick comes after two cards' ends: each ends on its own tick, in order,
+    // and the third is shown in full where its time says.
+    ExpectCards(staff, {{10000, 0, 1, 0, 0}, {10001, 1, 2, 0, 1}, {10002, 2, 2, 255, 2}});
+}
+
+TEST_F(StaffRollTest, TheRollRisesFromTheBottomEdgeAndTheRollEndsAt90Seconds) {
+    for (int variant : {3, 1}) {
+        if (variant == 3) AddLayer(4);
+        CStaff staff;
+        ASSERT_EQ(staff.CreateParts(variant), 1);
+        staff.SetStartTime(kStart);
+        CSpriteLayer* roll = staff.GetRollSprite();
+        At(staff, 11965);
+        EXPECT_EQ(roll->IsVisible(), 0) << variant;
+        At(staff, 11966);
+        EXPECT_EQ(roll->IsVisible(), 1) << variant;
+        EXPECT_EQ(roll->GetRect().top, 720) << variant;
+        At(staff, 50033);
+        EXPECT_EQ(roll->GetRect().top, variant == 3 ? -680 : -790) << variant;
+        At(staff, 88100);
+        EXPECT_EQ(roll->GetRect().top, variant == 3 ? 720 - 2800 : 720 - 3020) << variant;
+        At(staff, 89000);
+        EXPECT_EQ(roll->GetRect().top, variant == 3 ? 720 - 2800 : 720 - 3020) << variant;
+        At(staff, 89999);
+        EXPECT_FALSE(staff.StopRequested()) << variant;
+        At(staff, 90000);
+        EXPECT_TRUE(staff.StopRequested()) << variant;
+    }
+}
+
+TEST_F(StaffRollTest, WithoutItsCardLayersTheRollSaysSoAndFails) {
+    // Sprite layer 4 holds the third card of variant 3.
+    CStaff staff;
+    EXPECT_EQ(staff.CreateParts(3), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"スタッフロールの作成に失敗しました。"});
+}
+
+namespace {
+
+// A roll whose loop passes run `step` (with the pass number) before its own update.
+class Stepped : public CStaff {
+public:
+    std::function<void(int)> step;
+    int pass = 0;
+    void Update() override {
+        if (step) step(pass++);
+        CStaff::Update();
+    }
+};
+
+}  // namespace
+
+TEST_F(StaffRollTest, ARunEndsByItselfAt90SecondsWith0) {
+    Stepped staff;
+    ASSERT_EQ(staff.CreateParts(1), 1);
+    staff.step = [](int pass) {
+        if (pass == 5) plat::test_clock::Advance(90000);
+    };
+    const SELECT_RESULT result = staff.Run();
+    EXPECT_EQ(result.value, 0);
+    EXPECT_TRUE(staff.StopRequested());
+}
+
+TEST_F(StaffRollTest, CancelEndsTheRunWith1OnlyWhileStatusBit0x800IsSet) {
+    Stepped staff;
+    ASSERT_EQ(staff.CreateParts(1), 1);
+    doc->ClearStatusBits(CStaff::kCancelAllowed);
+    staff.step = [&](int pass) {
+        if (pass == 3) {
+            staff.Cancel();
+            // Not allowed: the roll goes on, its worker still ticking.
+            plat::test_clock::Advance(1866);
+        }
+        if (pass == 200) doc->SetStatusBits(CStaff::kCancelAllowed);
+        if (pass == 201) staff.Cancel();
+        if (pass > 1000) plat::test_clock::Advance(90000);  // a failure: it would never end
+    };
+    const SELECT_RESULT result = staff.Run();
+    EXPECT_EQ(result.value, 1);
+    EXPECT_EQ(staff.pass, 202);
+    // The worker had ticked: the first card was on its way in.
+    EXPECT_GT(staff.GetCardSprite()->GetAlpha(), 0);
+    doc->ClearStatusBits(CStaff::kCancelAllowed);
+}
