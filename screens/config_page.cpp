@@ -168,7 +168,7 @@ void CConfig::DrawSampleText() {
     if (!font || !m_Sheet) return;
     if (font->GetWidth() != kSampleCell || font->GetHeight() != kSampleCell) font->SetSize(kSampleCell, kSampleCell);
     const uint32_t flags = m_Document ? static_cast<uint32_t>(m_Document->GetSystemInt(SV_TEXT_FLAGS)) : 0;
-    std::string text = plat::Utf8ToSjis(kSampleText);
+    std::string text = kSampleText;
     if (text.size() > kSampleMaxBytes) text.resize(kSampleMaxBytes);
     int x = kSampleSourceX, y = kSampleSourceY;
     LockRender();

@@ -6,7 +6,6 @@
 #include "app/input.h"
 #include "app/pelmor_app.h"
 #include "app/api_mouse.h"
-#include "platform/sjis.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
@@ -90,7 +89,7 @@ void CSettingsPage::ShowHelp(const std::string& text) {
     m_HelpBuffer->SetAlpha(0, 0, kHelpWidth, kHelpHeight, 0);
     UnlockRender();
     if (!text.empty())
-        DrawHelpText(plat::Utf8ToSjis(text), m_HelpBuffer.get(), 0xFFFFFFFF, kHelpSize, 0, 0, kHelpWidth,
+        DrawHelpText(text, m_HelpBuffer.get(), 0xFFFFFFFF, kHelpSize, 0, 0, kHelpWidth,
                      kHelpBufferHeight);
     LockRender();
     front->Copy(kHelpX, kHelpY, kHelpWidth, kHelpHeight, m_HelpBuffer.get(), 0, 0, 1);

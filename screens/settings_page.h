@@ -68,7 +68,8 @@ protected:
     void EndLeave();
     // The defaults button pressed: its sound and picture, then the wait for the release.
     void PressDefaults();
-    // The help line: the text (UTF-8; empty clears it), then the frame is presented.
+    // The help line: the text (Shift-JIS, as the program's own texts are; empty clears
+    // it), then the frame is presented.
     void ShowHelp(const std::string& text);
     // The defaults button (spare tab sprite 5) in a state, its pictures at the column
     // after the five page tabs.

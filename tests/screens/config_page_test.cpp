@@ -285,6 +285,33 @@ TEST_F(ConfigPageTest, TheSampleTextRevealsAtTheTextSpeed) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// The help line shows the hovered control's own text: the same pixels as drawing that text
+// straight into a buffer of the help line's size.
+TEST_F(ConfigPageTest, TheHelpLineShowsTheHoveredSwitchsText) {
+    Start();
+    CConfig page;
+    ASSERT_EQ(page.CreateParts(), 1);
+    page.Load();
+    page.Enter();
+    PointAt(516 + 10, 207 + 10);  // row 2's switch
+    page.Update();
+    CSpriteTexture expected;
+    expected.Create(0, 0, 522, 24, -1);
+    page.DrawHelpText("既読スキップ「ON/OFF」設定", &expected, 0xFFFFFFFF, 16, 0, 0, 432, 24);
+    CSpriteTexture* front = ISystemParts::GetFrontLayer();
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 432; ++x) {
+            const uint32_t pixel = PixelAt(&expected, x, y);
+            drawn += (pixel >> 24) != 0;
+            differing += PixelAt(front, 432 + x, 695 + y) != pixel;
+        }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(differing, 0);
+    page.Leave();
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ConfigPageTest, TheSoundPageSetsThePlayingSoundAndPlaysTestSounds) {
     Start();
     RecordChannels();
