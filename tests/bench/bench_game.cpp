@@ -85,11 +85,12 @@ effect_test::EffectGame* BenchGame() {
         auto* g = new effect_test::EffectGame;
         g->extraPictures = {{"EV03_01.AKB", PaintedPicture()}, CodedPicture("system_base", "SYSTEM_BASE.AKB"),
                             CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB"),
-                            CodedPicture("title_p", "TITLE_P.AKB")};
-        // The sound page's and the title's areas, and the opening text's masks: the full
-        // screen's and the lines'.
+                            CodedPicture("title_p", "TITLE_P.AKB"), CodedPicture("log_p", "LOG_P.AKB"),
+                            CodedPicture("log_cover", "LOG_COVER.AKB")};
+        // The sound page's, the title's and the backlog's areas, and the opening text's
+        // masks: the full screen's and the lines'.
         g->extraData = {SampleAreas("config01", "CONFIG01.AREA"), SampleAreas("title", "TITLE.AREA"),
-                        {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
+                        SampleAreas("backlog00", "BACKLOG00.AREA"), {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
         std::string error;
         if (!g->Start(&error)) return static_cast<effect_test::EffectGame*>(nullptr);
         // No benchmark reads the presented frames back: keeping a copy of each would be
