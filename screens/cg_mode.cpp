@@ -24,7 +24,6 @@ using namespace cg_sheet;
 namespace {
 
 constexpr int kPreviousPage = 256, kNextPage = 257, kFirstPageButton = 512, kBackArea = 768, kFirstTab = 2560;
-constexpr int kFadeFrames = 12;
 
 // Where the controls are drawn.
 constexpr int kArrowX = 1148, kPreviousY = 159, kNextY = 545;
@@ -32,8 +31,6 @@ constexpr int kPageButtonY = 221, kPageButtonStep = 46;
 constexpr int kBackX = 1165, kBackY = 664;
 constexpr int kTabX = 2, kOwnTabY = 196, kSceneTabY = 328, kMusicTabY = 460;
 constexpr int kBandY = 655;
-
-bool SceneSkipping() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
 }  // namespace
 
@@ -106,20 +103,10 @@ void CCGMode::Enter() {
     OpenAnimation();
 }
 
-void CCGMode::OpenAnimation() {
-    if (m_Screen) m_Screen->SetVisible(1);
-    CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr;
-    if (!SceneSkipping() && fade && fade->IsVisible()) {
-        fade->FadeOut(kFadeFrames);
-        return;
-    }
-    // Without the curtain to lift, the page must still reach the screen.
-    RedrawIfRendererReady();
-}
+void CCGMode::OpenAnimation() { LiftCurtain(m_Screen.get()); }
 
 void CCGMode::Leave() {
-    if (!SceneSkipping())
-        if (CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeIn(0, kFadeFrames);
+    LowerCurtain();
     if (m_Cursor) m_Cursor->SetVisible(0);
     if (m_Screen) m_Screen->SetVisible(0);
 }

@@ -42,7 +42,6 @@ constexpr size_t kPageVariable = 17, kTabVariable = 19;
 
 constexpr int kScrollUp = 256, kScrollDown = 257, kKnob = 258, kSlider = 512, kBackArea = 768;
 constexpr int kGalleryTab = 2560, kSceneTab = 2561;
-constexpr int kFadeFrames = 12;
 constexpr int kSoundChannel = 4;
 // Decide (the left button among its keys) and a touch drag.
 constexpr int kDecideInput = 256, kDragInput = 1024;
@@ -65,8 +64,6 @@ constexpr int kBackX = 1165, kBackY = 664;
 constexpr int kTabX = 2, kGalleryTabY = 196, kSceneTabY = 328, kOwnTabY = 460;
 constexpr int kSliderX = 768, kSliderY = 558, kSliderKnobLeft = 757, kSliderWidth = 270;
 constexpr int kListX = 228, kListY = 197, kRowStep = 70, kRowWidth = 812, kRowHeight = 56;
-
-bool SceneSkipping() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
 }  // namespace
 
@@ -157,20 +154,11 @@ void CMusicMode::DrawScreen() {
     DrawList(m_Top);
 }
 
-void CMusicMode::OpenAnimation() {
-    if (m_Screen) m_Screen->SetVisible(1);
-    CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr;
-    if (!SceneSkipping() && fade && fade->IsVisible()) {
-        fade->FadeOut(kFadeFrames);
-        return;
-    }
-    RedrawIfRendererReady();
-}
+void CMusicMode::OpenAnimation() { LiftCurtain(m_Screen.get()); }
 
 void CMusicMode::Leave() {
     ResetWheel();
-    if (!SceneSkipping())
-        if (CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeIn(0, kFadeFrames);
+    LowerCurtain();
     if (m_Screen) m_Screen->SetVisible(0);
 }
 

@@ -1,9 +1,13 @@
 #include "screens/omake_parts.h"
 
 #include "app/api_mouse.h"
+#include "app/config_accessors.h"
+#include "app/config_keys.h"
 #include "app/input.h"
 #include "render/layer.h"
+#include "render/sprite.h"
 #include "render/sprite_layer.h"
+#include "render/sprite_texture.h"
 #include "script/cg_registry.h"
 #include "script/pelmor_doc.h"
 
@@ -88,4 +92,25 @@ void IOmakeParts::MoveTo(int id, int key) {
 
 void IOmakeParts::ResetWheel() {
     if (CApiMouse* mouse = m_Input ? m_Input->GetMouse() : nullptr) mouse->SetWheel(0);
+}
+
+namespace {
+constexpr int kCurtainFrames = 12;
+bool SceneSkipping() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
+}  // namespace
+
+void IOmakeParts::LiftCurtain(CSpriteLayer* screen) {
+    if (screen) screen->SetVisible(1);
+    CFadeSprite* fade = m_Document ? m_Document->GetFadeSprite() : nullptr;
+    if (!SceneSkipping() && fade && fade->IsVisible()) {
+        fade->FadeOut(kCurtainFrames);
+        return;
+    }
+    // Without the curtain to lift, the screen must still reach the frame.
+    RedrawIfRendererReady();
+}
+
+void IOmakeParts::LowerCurtain() {
+    if (SceneSkipping()) return;
+    if (CFadeSprite* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeIn(0, kCurtainFrames);
 }

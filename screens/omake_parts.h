@@ -9,6 +9,7 @@
 #include "scene/select.h"
 
 class ILayer;
+class CSpriteLayer;
 
 // The extras screen being run: 0 gallery, 1 scene replay, 2 music room; -1 at start.
 extern int32_t CurrentExtrasMode;
@@ -55,6 +56,11 @@ protected:
     // waits for the arrow key's release.
     void MoveTo(int id, int key);
     void ResetWheel();
+    // The curtain between the game and the extras (the document's fade sprite): the
+    // screen shown and the curtain lifted when it is down (outside a scene skip), else
+    // the screen presented as it is; and the curtain let down again on the way out.
+    void LiftCurtain(CSpriteLayer* screen);
+    void LowerCurtain();
 
 private:
     static int s_UseCount;

@@ -28,7 +28,6 @@ constexpr size_t kPageVariable = 17, kTabVariable = 19;
 
 constexpr int kPreviousPage = 256, kNextPage = 257, kFirstPageButton = 512, kBackArea = 768;
 constexpr int kGalleryTab = 2560, kMusicTab = 2562;
-constexpr int kFadeFrames = 12;
 constexpr int kSoundChannel = 4;
 
 // Pieces of "SceneMode_p.akb" and where they are drawn.
@@ -57,8 +56,6 @@ constexpr int kPreviewSheetWidth = 1068, kPreviewSheetHeight = 200;
 // Each frame holds a second and then cross-fades into the next for a second; the first
 // cross-fade begins half a second after the hover.
 constexpr uint32_t kHoldMs = 1000, kFadeMs = 1000, kFirstHoldMs = 500;
-
-bool SceneSkipping() { return GetConfigInt(config_keys::kSceneSkip) == 1; }
 
 }  // namespace
 
@@ -144,21 +141,11 @@ void CHScMode::Enter() {
     }
 }
 
-void CHScMode::OpenAnimation() {
-    if (m_Screen) m_Screen->SetVisible(1);
-    CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr;
-    if (!SceneSkipping() && fade && fade->IsVisible()) {
-        fade->FadeOut(kFadeFrames);
-        return;
-    }
-    // Without the curtain to lift, the page must still reach the screen.
-    RedrawIfRendererReady();
-}
+void CHScMode::OpenAnimation() { LiftCurtain(m_Screen.get()); }
 
 void CHScMode::Leave() {
     RemoveTask();
-    if (!SceneSkipping())
-        if (CSpriteLayer* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeIn(0, kFadeFrames);
+    LowerCurtain();
     HidePreview();
     if (m_Screen) m_Screen->SetVisible(0);
 }
