@@ -304,22 +304,11 @@ void CCGMode::Decide() {
             return;
         }
     } else if (id == kBackArea) {
-        Press(id);
-        m_Running = 0;
-        m_Result = {0, -1, {}};
+        DecideBack(id);
     } else if (id == kFirstTab + 1 || id == kFirstTab + 2) {
         const int t = id - kFirstTab;
         DrawArea(id, 2, true);
-        ISelect::Decide();
-        if (IsTabAvailable(t)) {
-            Press(id);
-            m_Running = 0;
-            m_Result = {0, 256 + t, {}};
-            if (m_Document) {
-                m_Document->SetSystemInt(SV_CG_VIEWER_PAGE, 0);
-                m_Document->SetSystemInt(SV_CG_TAB, t);
-            }
-        }
+        DecideTab(id, t, SV_CG_VIEWER_PAGE, SV_CG_TAB);
         return;
     }
     ISelect::Decide();

@@ -67,7 +67,7 @@ public:
     static int CellY(int b) { return 182 + 139 * (b / 4); }
 
 private:
-    void Press(int id);
+    void Press(int id) override;
     void TurnTo(int page);
     void OpenViewer(int cell, bool automatic);
     void DrawCell(int b);

@@ -374,22 +374,11 @@ void CMusicMode::Decide() {
     } else if (id == kSlider) {
         if (MusicEnable) DragVolume();
     } else if (id == kBackArea) {
-        Press(id);
-        m_Running = 0;
-        m_Result = {0, -1, {}};
+        DecideBack(id);
     } else if (id == kGalleryTab || id == kSceneTab) {
         const int tab = id - kGalleryTab;
         SetAreaFrame(id, 2, true);
-        ISelect::Decide();
-        if (IsTabAvailable(tab)) {
-            Press(id);
-            m_Running = 0;
-            m_Result = {0, 256 + tab, {}};
-            if (m_Document) {
-                m_Document->SetSystemInt(kPageVariable, 0);
-                m_Document->SetSystemInt(kTabVariable, tab);
-            }
-        }
+        DecideTab(id, tab, kPageVariable, kTabVariable);
     }
     ISelect::Decide();
 }

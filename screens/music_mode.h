@@ -81,7 +81,7 @@ public:
     static int32_t ChannelVolume(float v, float master, bool soundOn);
 
 private:
-    void Press(int id);
+    void Press(int id) override;
     void Scroll(int top);
     void DrawKnob(int row);
     IWaveManager* Channel();

@@ -114,3 +114,21 @@ void IOmakeParts::LowerCurtain() {
     if (SceneSkipping()) return;
     if (CFadeSprite* fade = m_Document ? m_Document->GetFadeSprite() : nullptr) fade->FadeIn(0, kCurtainFrames);
 }
+
+void IOmakeParts::DecideBack(int id) {
+    Press(id);
+    m_Running = 0;
+    m_Result = {0, -1, {}};
+}
+
+void IOmakeParts::DecideTab(int id, int tab, size_t pageVariable, size_t tabVariable) {
+    ISelect::Decide();
+    if (!IsTabAvailable(tab)) return;
+    Press(id);
+    m_Running = 0;
+    m_Result = {0, 256 + tab, {}};
+    if (m_Document) {
+        m_Document->SetSystemInt(pageVariable, 0);
+        m_Document->SetSystemInt(tabVariable, tab);
+    }
+}

@@ -4,6 +4,7 @@
 // and cancel that they use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "scene/select.h"
@@ -61,6 +62,14 @@ protected:
     // the screen presented as it is; and the curtain let down again on the way out.
     void LiftCurtain(CSpriteLayer* screen);
     void LowerCurtain();
+    // A control pressed: the decide sound and its pressed picture (each screen's own).
+    virtual void Press(int /*id*/) {}
+    // The back button decided: pressed, and the run ends with {0, -1}.
+    void DecideBack(int id);
+    // A tab (0 gallery, 1 scene replay, 2 music room) drawn pressed by the caller: the
+    // decide is waited out, and a tab that may be chosen is pressed and ends the run with
+    // 256 + tab, the screen's page variable 0 and its tab variable the tab.
+    void DecideTab(int id, int tab, size_t pageVariable, size_t tabVariable);
 
 private:
     static int s_UseCount;

@@ -331,22 +331,11 @@ void CHScMode::Decide() {
         return;
     }
     if (id == kBackArea) {
-        Press(id);
-        m_Running = 0;
-        m_Result = {0, -1, {}};
+        DecideBack(id);
     } else if (id == kGalleryTab || id == kMusicTab) {
         const int tab = id == kGalleryTab ? 0 : 2;
         SetAreaFrame(id, 2, true);
-        ISelect::Decide();
-        if (IsTabAvailable(tab)) {
-            Press(id);
-            m_Running = 0;
-            m_Result = {0, 256 + tab, {}};
-            if (m_Document) {
-                m_Document->SetSystemInt(kPageVariable, 0);
-                m_Document->SetSystemInt(kTabVariable, tab);
-            }
-        }
+        DecideTab(id, tab, kPageVariable, kTabVariable);
         return;
     }
     ISelect::Decide();

@@ -90,7 +90,7 @@ private:
     // Hides the preview and forgets its scene.
     void HidePreview();
     void TurnTo(int page);
-    void Press(int id);
+    void Press(int id) override;
     void RemoveTask();
     bool PartsReady() const { return m_PartsMade; }
 
