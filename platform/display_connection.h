@@ -25,9 +25,9 @@ void WatchDisplayConnection();
 void WatchWindowConnection(SDL_Window* window);
 // True once the connection to the display has gone.
 bool DisplayLost();
-// Held by the message pump on the main thread around its look at the window system
-// (SDL_PumpEvents), which makes no further request once it found the connection gone:
-// a loss noticed meanwhile is outlived.
+// Held by the message pump on the main thread around its looks at the window system
+// (SDL_PumpEvents, and the wait for the next event), which make no further request once
+// they found the connection gone: a loss noticed meanwhile is outlived.
 class OutlivableDisplayLoss {
 public:
     OutlivableDisplayLoss();
