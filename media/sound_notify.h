@@ -116,10 +116,12 @@ void TSoundNotify<Base>::ResetEvents() {
 
 template <class Base>
 bool TSoundNotify<Base>::IsIdle() {
+    // The fade first: its last step stops the sound, which signals the stop event.
+    CCriticalSectionLock lock(&this->m_Lock);
+    if (FadeStepDue()) return false;
     for (CEvent& e : m_Events)
         if (e.Handle() && e.Handle()->IsSet()) return false;
-    CCriticalSectionLock lock(&this->m_Lock);
-    return !FadeStepDue();
+    return true;
 }
 
 template <class Base>

@@ -18,6 +18,8 @@ std::atomic<bool> g_lost{false};
 std::atomic<void (*)()> g_lastWords{nullptr};
 // The main window's connection: the one whose loss the program outlives.
 std::atomic<Display*> g_windowDisplay{nullptr};
+// Main thread only: inside the pump's look at the window system.
+int g_outlivableDepth = 0;
 
 using ErrorHandler = int (*)(Display* display, XErrorEvent* error);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler handler);
@@ -56,7 +58,7 @@ void OnLostConnectionExit(Display*, void*) {}
 // handler above.
 int OnLostConnection(Display* display) {
     if (!g_lost.exchange(true)) std::fprintf(stderr, "The connection to the display was lost; the game ends.\n");
-    if (display == g_windowDisplay.load() && IsMainThread()) return 0;
+    if (display == g_windowDisplay.load() && IsMainThread() && g_outlivableDepth > 0) return 0;
     // A program that gave no last words did not plan for this end: it is no success.
     void (*lastWords)() = g_lastWords.load();
     if (!lastWords) _exit(1);
@@ -84,6 +86,14 @@ void WatchWindowConnection(SDL_Window* window) {
 }
 
 bool DisplayLost() { return g_lost.load(); }
+
+OutlivableDisplayLoss::OutlivableDisplayLoss() {
+    if (IsMainThread()) ++g_outlivableDepth;
+}
+
+OutlivableDisplayLoss::~OutlivableDisplayLoss() {
+    if (IsMainThread()) --g_outlivableDepth;
+}
 
 void SetDisplayLostLastWords(void (*lastWords)()) { g_lastWords = lastWords; }
 

@@ -403,7 +403,11 @@ bool PeekMessage(Message* out) {
         return true;
     }
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        if (WindowSystemDue()) SDL_PumpEvents();
+        // Once the display has gone nothing more is asked of it.
+        if (WindowSystemDue() && !DisplayLost()) {
+            OutlivableDisplayLoss outlivable;
+            SDL_PumpEvents();
+        }
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (e.type == g_wakeEvent || e.type == SDL_USEREVENT) {
@@ -436,8 +440,9 @@ void WaitMessage(uint32_t timeoutMs) {
         if (!g_posted.empty()) return;
     }
     if (!g_translated.empty() || !g_needsPaint.empty()) return;
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) && !DisplayLost()) {
         SDL_Event e;
+        OutlivableDisplayLoss outlivable;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)))) {
             if (e.type != g_wakeEvent && e.type != SDL_USEREVENT) TranslateSdlEvent(e, g_translated);
         }

@@ -1,5 +1,5 @@
-// The scene replay and the music room as a player reaches them: from the title's extras
-// page, once the story has unlocked a scene and two tracks.
+// The extras as a player reaches them: from the title's extras page, once the story has
+// unlocked a scene and two tracks, and back to that page from each of them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +8,11 @@
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/game_values.h"
+#include "tests/game/title_sheet.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
+using namespace title_sheet;
 
 namespace {
 
@@ -21,8 +23,6 @@ void ClickOn(GameHarness& game, int x, int y) {
     game.RunFor(100);
     game.Click(x, y);
 }
-// The title's buttons on their line: extras, and on the extras page the scene replay.
-constexpr int kLineMiddle = 686, kExtrasX = 785 + 64, kScenesX = 690 + 79;
 
 }  // namespace
 
@@ -36,9 +36,9 @@ TEST(ExtrasFromTitle, TheSceneReplayAndTheMusicRoomOpenFromTheTitle) {
         for (int flag : {3101, 3051, 3052, 3003, 3004}) flags->byteFlags[flag] = 1;
     });
     game.RunUntil(3000);
-    ClickOn(game, kExtrasX, kLineMiddle);
+    ClickOn(game, Middle(4), kLineMiddle);
     game.RunFor(2500);
-    ClickOn(game, kScenesX, kLineMiddle);
+    ClickOn(game, Middle(7), kLineMiddle);
     game.RunFor(2500);
     // The scene replay: scene 1's thumbnail, and 10 %.
     GameHarness::Frame frame = game.LastFrame();
@@ -64,5 +64,50 @@ TEST(ExtrasFromTitle, TheSceneReplayAndTheMusicRoomOpenFromTheTitle) {
     game.RightClick(640, 100);
     game.RunFor(500);
     EXPECT_EQ(At(game.LastFrame(), 628, 337 + 28), Rgb(40, 16, 128));
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
+// Each extra left by its back button or by cancel lets down its curtain; the title comes
+// back on its extras page with the curtain lifted: the title's picture, the main page
+// gone from the line and the four extras buttons resting on it. One game goes round
+// every case, each from the page the one before came back to.
+TEST(ExtrasFromTitle, EachExtraLeftByBackOrCancelReturnsToTheTitlesExtrasPage) {
+    struct Case {
+        const char* name;
+        int button;  // on the title's extras page
+        bool byCancel;
+    };
+    const Case cases[] = {
+        {"gallery, back", 6, false},      {"gallery, cancel", 6, true},
+        {"scene replay, back", 7, false}, {"scene replay, cancel", 7, true},
+        {"music room, back", 8, false},   {"music room, cancel", 8, true},
+    };
+    constexpr int kBackX = 1189, kBackY = 688;  // the extras screens' back button
+    GameHarness game;
+    game.StartAtTitle();
+    ASSERT_TRUE(game.Start());
+    game.OnGameThread([] {
+        FLAG_SET* flags = GetDocument()->GetFlagStore();
+        for (int flag : {3002, 3003, 3004}) flags->byteFlags[flag] = 1;
+    });
+    game.RunUntil(3000);
+    ClickOn(game, Middle(4), kLineMiddle);
+    game.RunFor(2500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickOn(game, Middle(c.button), kLineMiddle);
+        game.RunFor(2000);
+        ASSERT_NE(game.LastFrame().At(640, 250), kTitleBand) << "the extra runs";
+
+        if (c.byCancel)
+            game.RightClick(640, 100);
+        else
+            ClickOn(game, kBackX, kBackY);
+        game.RunFor(2500);
+        GameHarness::Frame frame = game.LastFrame();
+        EXPECT_EQ(frame.At(640, 250), kTitleBand);
+        EXPECT_EQ(frame.At(Middle(0), kLineMiddle), kTitleGround);
+        for (int b = 6; b < 10; ++b) EXPECT_GE(RowShown(frame, b), 0) << b;
+    }
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
 }
