@@ -125,6 +125,8 @@ void CStaff::Enter() {
     m_StopEvent = std::make_unique<plat::Event>(true, false);
     m_FrameEvent = std::make_unique<plat::Event>(false, false);
     m_Inline = !g_App.IsTaskThreadEnabled() || !m_Worker.Start([this] { return WorkerMain(); });
+    m_InlinePassed = false;
+    m_HasDrawn = false;
     m_FrameEvent->Set();
 }
 
@@ -142,11 +144,40 @@ unsigned CStaff::WorkerMain() {
 
 void CStaff::Pass() {
     Tick();
-    if (IRenderControl* control = GetRenderControl()) control->RedrawNow();
+    IRenderControl* control = GetRenderControl();
+    if (!control) return;
+    if (m_Inline) {
+        const Look look = CurrentLook();
+        if (m_HasDrawn && look == m_LastDrawn) return;
+        m_LastDrawn = look;
+        m_HasDrawn = true;
+    }
+    control->RedrawNow();
+}
+
+CStaff::Look CStaff::CurrentLook() {
+    CCriticalSectionLock lock(&m_TickLock);
+    Look look;
+    look.card = m_CurrentCard;
+    if (m_CardSprite) look.alpha = m_CardSprite->GetAlpha();
+    if (m_RollSprite) {
+        look.top = m_RollSprite->GetRect().top;
+        look.rollShown = m_RollSprite->IsVisible() == 1;
+    }
+    return look;
 }
 
 void CStaff::Update() {
-    if (m_Inline && !m_Stop.load()) Pass();
+    if (m_Inline && !m_Stop.load()) {
+        // The loop spins far faster than the clock moves; a tick and a frame for each
+        // spin would draw the same frame over and over and starve the game's time.
+        const uint32_t now = GetTime();
+        if (!m_InlinePassed || now != m_LastInlinePass) {
+            m_InlinePassed = true;
+            m_LastInlinePass = now;
+            Pass();
+        }
+    }
     if (m_WorkerEnded.load() || (m_Inline && m_Stop.load())) m_Running = 0;
 }
 

@@ -79,6 +79,14 @@ private:
     unsigned WorkerMain();
     // One pass: a tick, then the frame presented.
     void Pass();
+    // What a frame of the roll shows: the card's picture and alpha, and the roll's place.
+    struct Look {
+        int32_t card = -1;
+        int alpha = -1, top = 0;
+        bool rollShown = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look CurrentLook();
     void StopWorker();
 
     int32_t m_Variant = 0;
@@ -94,6 +102,14 @@ private:
     std::unique_ptr<plat::Event> m_FrameEvent;
     plat::Thread m_Worker;
     bool m_Inline = false;
+    // The clock's reading at the main loop's last pass of the roll (inline only), so that
+    // it ticks and draws once a millisecond, as the worker does, however often it spins.
+    uint32_t m_LastInlinePass = 0;
+    bool m_InlinePassed = false;
+    // The look of the last frame the main loop drew (inline only): a tick that changed
+    // nothing draws no frame, as the worker's drawing would be the same picture again.
+    Look m_LastDrawn;
+    bool m_HasDrawn = false;
     // The scripts' layers that hold the cards, found by CreateParts.
     CSpriteLayer* m_CardLayers[3] = {};
     std::unique_ptr<CSpriteLayer> m_CardSprite;

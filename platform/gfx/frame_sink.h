@@ -25,6 +25,8 @@ bool Enabled();
 void Keep(const uint32_t* pixels, int width, int height, int pitchBytes, const plat::Rect& dest);
 // The frames kept so far, oldest first; the sink is emptied.
 std::vector<Frame> Take();
+// Hands back a frame taken and no longer needed: its pixels' buffer holds a later frame.
+void Recycle(Frame&& frame);
 size_t Count();
 
 }  // namespace plat::gfx::frame_sink

@@ -86,7 +86,9 @@ effect_test::EffectGame* BenchGame() {
         g->extraPictures = {{"EV03_01.AKB", PaintedPicture()}, CodedPicture("system_base", "SYSTEM_BASE.AKB"),
                             CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB"),
                             CodedPicture("title_p", "TITLE_P.AKB"), CodedPicture("log_p", "LOG_P.AKB"),
-                            CodedPicture("log_cover", "LOG_COVER.AKB")};
+                            CodedPicture("log_cover", "LOG_COVER.AKB"), CodedPicture("staff_t", "STAFF_T.AKB"),
+                            CodedPicture("staff00_t", "STAFF00_T.AKB"), CodedPicture("staff01_t", "STAFF01_T.AKB"),
+                            CodedPicture("staff02_t", "STAFF02_T.AKB")};
         // The sound page's, the title's and the backlog's areas, and the opening text's
         // masks: the full screen's and the lines'.
         g->extraData = {SampleAreas("config01", "CONFIG01.AREA"), SampleAreas("title", "TITLE.AREA"),

@@ -245,10 +245,14 @@ void GameHarness::State::PauseHere() {
 void GameHarness::State::CollectFrames() {
     std::vector<Frame> frames = plat::gfx::frame_sink::Take();
     if (frames.empty()) return;
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Frames += frames.size();
-    m_LastFrame = std::move(frames.back());
-    m_LastFrameTime = Elapsed();
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Frames += frames.size();
+        std::swap(m_LastFrame, frames.back());
+        m_LastFrameTime = Elapsed();
+    }
+    // Only the newest is kept; the buffers of the others hold the frames to come.
+    for (Frame& frame : frames) plat::gfx::frame_sink::Recycle(std::move(frame));
 }
 
 void GameHarness::State::RunScheduled() {
