@@ -173,6 +173,8 @@ void GameHarness::State::GameMain() {
             m_Failure = "the game stopped with an exception";
         }
         g_App.ExitInstance();
+        // As the program's main does: the settings are written once, at the end.
+        g_App.SaveConfig();
         g_App.SetTaskThreadEnabled(true);
         g_App.SetCommandLine("");
         plat::QuitVideo();
