@@ -144,9 +144,6 @@ void ConfirmedExit(GameHarness& game) {
                 case Act::kEverySave:
                     QuickSave(game);
                     SaveOnThePage(game);
-                    game.RightClick(640, 300);
-                    game.RunFor(1500);
-                    ConfirmedExit(game);
                     break;
                 case Act::kQuickSave:
                     QuickSave(game);
@@ -280,7 +277,7 @@ TEST(KillDuringSave, EverySaveIsWholeOldOrWholeNewAfterARestart) {
     const std::string saves = folder + "/savedata";
     const std::string changesFile = work.File("changes");
 
-    // The saves made before: one of every kind.
+    // The saves made before: one of every kind (the exit's files come with the first exit).
     for (Act act : {Act::kEverySave, Act::kAutoSave}) {
         const int status = InChild([&] { RunAct(act, folder, 0, changesFile); });
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "making the first saves: " << status;
