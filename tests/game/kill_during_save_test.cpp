@@ -92,11 +92,16 @@ void ClickOn(GameHarness& game, int x, int y) {
     game.Click(x, y);
 }
 
-void QuickSave(GameHarness& game) {
-    game.MoveMouse(kQuickSaveX, kBarY);
+// The click that starts the save: the changes are counted from it on.
+void SavingClickOn(GameHarness& game, int x, int y) {
+    game.MoveMouse(x, y);
     game.RunFor(100);
     g_armed = true;
-    game.Click(kQuickSaveX, kBarY);
+    game.Click(x, y);
+}
+
+void QuickSave(GameHarness& game) {
+    SavingClickOn(game, kQuickSaveX, kBarY);
     game.RunFor(1000);
 }
 
@@ -108,20 +113,14 @@ void SaveOnThePage(GameHarness& game) {
     game.RunFor(800);
     game.TypeText("note");
     game.RunFor(300);
-    game.MoveMouse(kNoteYesX, kNoteYesY);
-    game.RunFor(100);
-    g_armed = true;
-    game.Click(kNoteYesX, kNoteYesY);
+    SavingClickOn(game, kNoteYesX, kNoteYesY);
     game.RunFor(1000);
 }
 
 void ConfirmedExit(GameHarness& game) {
     game.CloseBox();
     game.RunFor(800);
-    game.MoveMouse(kExitYesX, kExitYesY);
-    game.RunFor(100);
-    g_armed = true;
-    game.Click(kExitYesX, kExitYesY);
+    SavingClickOn(game, kExitYesX, kExitYesY);
     game.RunFor(5000);
     EXPECT_TRUE(game.Ended()) << "the exit";
 }
