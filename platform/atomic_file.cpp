@@ -166,6 +166,7 @@ bool AtomicFile::Commit() {
         Abort();
         return false;
     }
+    folder_change_test::Before(target_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         lastError_ = errno;
         Abort();

@@ -136,4 +136,15 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // writer was killed); every atomic write in a folder does so too.
 void RemoveStaleTemporaryFiles(const std::string& folder);
 
+// For the tests that end a process part-way through a change that spans files: a hook
+// called just before each change of a folder's names made here (an atomic commit's
+// rename, RenameFile, LinkOrCopyFile, RemoveFile), with the name changed (the target
+// of a rename or a second name). Null (the default) for none.
+namespace folder_change_test {
+using Hook = void (*)(const std::string& path);
+void SetHook(Hook hook);
+// Calls the hook, when one is set.
+void Before(const std::string& path);
+}  // namespace folder_change_test
+
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -20,10 +21,12 @@ bool Fail(int* error, int value) {
 }  // namespace
 
 bool RenameFile(const std::string& from, const std::string& to, int* error) {
+    folder_change_test::Before(to);
     return ::rename(from.c_str(), to.c_str()) == 0 || Fail(error, errno);
 }
 
 bool LinkOrCopyFile(const std::string& from, const std::string& to, int* error) {
+    folder_change_test::Before(to);
     if (::link(from.c_str(), to.c_str()) == 0) return true;
     const int linkError = errno;
     // File systems without hard links (or with a full link count) get a copy instead.
@@ -37,6 +40,7 @@ bool LinkOrCopyFile(const std::string& from, const std::string& to, int* error) 
 }
 
 bool RemoveFile(const std::string& path, int* error) {
+    folder_change_test::Before(path);
     return ::unlink(path.c_str()) == 0 || errno == ENOENT || Fail(error, errno);
 }
 
@@ -61,5 +65,17 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     ::closedir(dir);
     return names;
 }
+
+namespace folder_change_test {
+namespace {
+std::atomic<Hook> g_hook{nullptr};
+}  // namespace
+
+void SetHook(Hook hook) { g_hook = hook; }
+
+void Before(const std::string& path) {
+    if (Hook hook = g_hook.load()) hook(path);
+}
+}  // namespace folder_change_test
 
 }  // namespace plat

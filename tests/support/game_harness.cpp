@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/ime.h"
 #include "platform/input_state.h"
+#include "platform/screen.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
@@ -172,6 +173,8 @@ void GameHarness::State::GameMain() {
             m_Failure = "the game stopped with an exception";
         }
         g_App.ExitInstance();
+        // As the program's main does: the settings are written once, at the end.
+        g_App.SaveConfig();
         g_App.SetTaskThreadEnabled(true);
         g_App.SetCommandLine("");
         plat::QuitVideo();
@@ -277,7 +280,7 @@ void GameHarness::State::RunTasks() {
 }
 
 void GameHarness::State::MixSound() {
-    if (!plat::audio::IsDeviceOpen()) return;
+    if (!plat::audio::manual_mixing::Enabled() || !plat::audio::IsDeviceOpen()) return;
     m_SampleRemainder += kSampleRate;
     m_FramesOwed += m_SampleRemainder / 1000;
     m_SampleRemainder %= 1000;
@@ -300,15 +303,27 @@ void GameHarness::State::MixSound() {
     }
 }
 
-GameHarness::GameHarness() : m_State(std::make_unique<State>(m_Folder)) {
+GameHarness::GameHarness() : m_State(std::make_unique<State>(m_Folder)) { MakeGameFolder(); }
+
+GameHarness::GameHarness(const std::string& folder) : m_Folder(folder), m_State(std::make_unique<State>(m_Folder)) {
+    MakeGameFolder();
+}
+
+void GameHarness::MakeGameFolder() {
     const fs::path game = SampleGameFolder();
     if (!fs::exists(game / "FileInfo.xml")) {
         ADD_FAILURE() << "the sample game is not built in " << game;
         return;
     }
-    fs::copy_file(game / "FileInfo.xml", m_Folder.File("FileInfo.xml"));
+    // A kept folder has the archives already; they are large, and copied only when not.
+    auto bring = [this](const fs::path& from) {
+        const fs::path to = m_Folder.File(from.filename().string());
+        if (!fs::exists(to) || fs::file_size(to) != fs::file_size(from))
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    };
+    bring(game / "FileInfo.xml");
     for (const auto& entry : fs::directory_iterator(game))
-        if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), m_Folder.File(entry.path().filename().string()));
+        if (entry.path().extension() == ".arc") bring(entry.path());
     // The installation record names this folder, so the game takes itself as installed.
     const std::string install = m_Folder.WindowsPath();
     m_Folder.Write("savedata/savedata_inst.xml",
@@ -329,10 +344,23 @@ GameHarness::~GameHarness() {
     plat::gfx::frame_sink::Disable();
     plat::ClearKeys();
     if (!m_PreviousFolder.empty()) fs::current_path(m_PreviousFolder);
-    if (m_PreviousRuntimeDir.has_value())
-        setenv("XDG_RUNTIME_DIR", m_PreviousRuntimeDir->c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
+    for (auto it = m_PreviousEnvironment.rbegin(); it != m_PreviousEnvironment.rend(); ++it) {
+        if (it->second.has_value())
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
+}
+
+void GameHarness::SetEnvironment(const char* name, const std::string& value) {
+    const char* previous = std::getenv(name);
+    m_PreviousEnvironment.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+}
+
+void GameHarness::UseRealWindow(const std::string& display, bool realSound) {
+    m_Display = display;
+    m_RealSound = realSound;
 }
 
 void GameHarness::SetConfig(const std::string& path, int32_t value) { m_State->m_Config.emplace_back(path, value); }
@@ -340,6 +368,8 @@ void GameHarness::SetConfig(const std::string& path, int32_t value) { m_State->m
 void GameHarness::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) { m_Folder.Write(name, bytes); }
 
 void GameHarness::StartAtTitle() { testing_support::StartAtTitle(m_Folder); }
+
+void GameHarness::StartAtScript(const std::string& name) { StartAt(m_Folder, name); }
 
 void GameHarness::SetStartScript(const std::string& source) {
     std::vector<uint8_t> bytes;
@@ -358,10 +388,15 @@ bool GameHarness::Start() {
     // and keeps its single-instance lock in a folder of its own.
     m_PreviousFolder = fs::current_path().string();
     fs::current_path(m_Folder.Path());
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) m_PreviousRuntimeDir = runtime;
-    setenv("XDG_RUNTIME_DIR", m_Folder.File("run").c_str(), 1);
+    SetEnvironment("XDG_RUNTIME_DIR", m_Folder.File("run"));
+    if (!m_Display.empty()) {
+        SetEnvironment("DISPLAY", m_Display);
+        SetEnvironment("SDL_VIDEODRIVER", "x11");
+        // The software renderer: no GL driver is loaded (and left behind) by the test.
+        SetEnvironment("SDL_RENDER_DRIVER", "software");
+    }
     plat::message_box_recorder::Take();
-    plat::audio::manual_mixing::Enable();
+    if (!m_RealSound) plat::audio::manual_mixing::Enable();
     plat::gfx::frame_sink::Enable();
     plat::test_clock::Enable(kClockBase);
     m_State->m_Thread = std::thread([state = m_State.get()] { state->GameMain(); });
@@ -431,6 +466,15 @@ void GameHarness::OnGameThread(const std::function<void()>& call) {
     const uint64_t ticket = m_State->m_JobsDone + m_State->m_Jobs.size();
     m_State->m_Changed.notify_all();
     m_State->m_Changed.wait(lock, [&] { return m_State->m_JobsDone >= ticket; });
+}
+
+plat::Point GameHarness::ShowNewestFrame() {
+    plat::Point origin;
+    OnGameThread([&origin] {
+        if (plat::Screen* screen = plat::Screen::Get()) screen->Present();
+        if (plat::Window* window = MainWindow()) origin = window->ClientToScreen({0, 0});
+    });
+    return origin;
 }
 
 void GameHarness::MoveMouse(int x, int y) {

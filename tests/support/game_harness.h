@@ -26,6 +26,10 @@
 //
 // Times are milliseconds since Start. Coordinates are the game's (the 1280 × 720 screen).
 // One harness runs at a time in a process.
+//
+// UseRealWindow puts the same game on the platform's real back ends: a window on an X
+// server, and optionally SDL's own sound output. The clock, the input and the frames
+// kept stay the harness's, so a run there can be held against a headless one.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,7 @@
 
 #include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -49,6 +54,9 @@ public:
     // and a save folder with an installation record that names the copy. The game's
     // own folder is never written.
     GameHarness();
+    // The same in the caller's folder `folder`, which is kept afterwards with its saves:
+    // a later harness on it plays on from them, as a player's next start does.
+    explicit GameHarness(const std::string& folder);
     // Ends a game that still runs (as Quit does) and waits for its thread.
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
@@ -63,9 +71,16 @@ public:
     // The sample game starts at its story, where its start-up script would go on to the
     // title (sample_game_start.h); this makes it start at the title, as a player's does.
     void StartAtTitle();
+    // The start goes on to the sample's script `name` ("choice.mes", say).
+    void StartAtScript(const std::string& name);
     // The start-up script, assembled from mestool source, as a loose "start.mes".
     void SetStartScript(const std::string& source);
     const TempDir& Folder() const { return m_Folder; }
+    // Before Start. The game's window on the X server `display` (SDL's x11 video driver,
+    // its software renderer) rather than SDL's dummy driver; with `realSound` its sound
+    // goes to SDL's own output (the driver SDL_AUDIODRIVER names, else the first that
+    // opens) in real time, and TakeSound has nothing.
+    void UseRealWindow(const std::string& display, bool realSound);
 
     // Starts the game and runs it until it first waits: its start-up is done and its
     // first script has begun. False (with the reason as a test failure) when start-up
@@ -105,6 +120,10 @@ public:
 
     // Runs `call` on the game's thread while it is paused, and waits for it.
     void OnGameThread(const std::function<void()>& call);
+    // In a real window, while paused: shows the newest frame in the window now, as the
+    // game's next message pump would, and returns where the client area's top-left lies
+    // on the X screen.
+    plat::Point ShowNewestFrame();
 
     // The message boxes the game showed since the last call.
     std::vector<plat::message_box_recorder::Record> TakeMessageBoxes();
@@ -122,13 +141,19 @@ public:
     class State;
 
 private:
+    // Fills the game's folder from the sample game's build.
+    void MakeGameFolder();
     // A button pressed at (x, y) and released after holdMs.
     void Press(int x, int y, uint32_t holdMs, uint32_t down, uint32_t up, uintptr_t buttons);
+    // Sets an environment variable for the game's run; the destructor puts it back.
+    void SetEnvironment(const char* name, const std::string& value);
 
     TempDir m_Folder;
     std::unique_ptr<State> m_State;
     std::string m_PreviousFolder;
-    std::optional<std::string> m_PreviousRuntimeDir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_PreviousEnvironment;
+    std::string m_Display;
+    bool m_RealSound = false;
 };
 
 }  // namespace testing_support

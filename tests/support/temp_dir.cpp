@@ -18,7 +18,10 @@ TempDir::TempDir() {
     path_ = name.data();
 }
 
+TempDir::TempDir(const std::string& path) : path_(path), keep_(true) { std::filesystem::create_directories(path); }
+
 TempDir::~TempDir() {
+    if (keep_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

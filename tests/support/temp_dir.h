@@ -10,6 +10,8 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir();
+    // A folder of the caller's at `path` (made when missing), left as it is afterwards.
+    explicit TempDir(const std::string& path);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -28,6 +30,7 @@ public:
 
 private:
     std::string path_;
+    bool keep_ = false;
 };
 
 // Folder of the test's own fixture files (tests/<suite>/data).
