@@ -11,6 +11,8 @@ namespace {
 std::mutex g_lock;
 bool g_enabled = false;
 std::vector<Frame> g_frames;
+std::vector<std::vector<uint32_t>> g_spare;
+constexpr size_t kMaxSpare = 4;
 }  // namespace
 
 void Enable() {
@@ -22,6 +24,7 @@ void Disable() {
     std::lock_guard<std::mutex> guard(g_lock);
     g_enabled = false;
     g_frames.clear();
+    g_spare.clear();
 }
 
 bool Enabled() {
@@ -36,6 +39,13 @@ void Keep(const uint32_t* pixels, int width, int height, int pitchBytes, const p
     frame.height = height;
     frame.dest = dest;
     frame.mainThread = IsMainThread();
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!g_spare.empty()) {
+            frame.pixels = std::move(g_spare.back());
+            g_spare.pop_back();
+        }
+    }
     frame.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(&frame.pixels[static_cast<size_t>(y) * width],
@@ -50,6 +60,11 @@ std::vector<Frame> Take() {
     std::vector<Frame> out;
     out.swap(g_frames);
     return out;
+}
+
+void Recycle(std::vector<uint32_t>&& pixels) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_enabled && g_spare.size() < kMaxSpare && !pixels.empty()) g_spare.push_back(std::move(pixels));
 }
 
 size_t Count() {

@@ -25,6 +25,9 @@ bool Enabled();
 void Keep(const uint32_t* pixels, int width, int height, int pitchBytes, const plat::Rect& dest);
 // The frames kept so far, oldest first; the sink is emptied.
 std::vector<Frame> Take();
+// Pixels of a taken frame that its reader is done with: the next frames are copied into
+// them rather than into fresh memory, which at a frame a vsync costs more than the copy.
+void Recycle(std::vector<uint32_t>&& pixels);
 size_t Count();
 
 }  // namespace plat::gfx::frame_sink

@@ -245,10 +245,18 @@ void GameHarness::State::PauseHere() {
 void GameHarness::State::CollectFrames() {
     std::vector<Frame> frames = plat::gfx::frame_sink::Take();
     if (frames.empty()) return;
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Frames += frames.size();
-    m_LastFrame = std::move(frames.back());
-    m_LastFrameTime = Elapsed();
+    std::vector<uint32_t> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Frames += frames.size();
+        previous = std::move(m_LastFrame.pixels);
+        m_LastFrame = std::move(frames.back());
+        m_LastFrameTime = Elapsed();
+    }
+    // Only the last frame is kept; the others' memory takes the next ones.
+    frames.pop_back();
+    for (Frame& frame : frames) plat::gfx::frame_sink::Recycle(std::move(frame.pixels));
+    plat::gfx::frame_sink::Recycle(std::move(previous));
 }
 
 void GameHarness::State::RunScheduled() {
