@@ -27,6 +27,7 @@ public:
                uint32_t loopEnd) override;
     int Prefill() override;
     int Fade(int32_t steps, int32_t target, int32_t stopAfter) override;
+    void TickFade() override;
     int SetVolume(int32_t volume) override;
     int CreateBuffer(const WAVEFORMATEX& format, uint32_t flags) override;
     void ReleaseBuffer() override;
@@ -230,10 +231,19 @@ void TSoundNotify<Base>::FadeThreadRun() {
     plat::Event* quit = this->m_QuitEvent.Handle();
     plat::Event* wake = m_FadeWake.Handle();
     while (!quit->IsSet()) {
-        wake->Wait(m_FadeTimeout.load());
+        // Fades stepped by hand leave the thread nothing to do but end.
+        const bool byHand = this->FadesByHand();
+        wake->Wait(byHand ? plat::kInfinite : m_FadeTimeout.load());
+        if (byHand) continue;
         CCriticalSectionLock lock(&this->m_Lock);
         this->FadeStep();
     }
+}
+
+template <class Base>
+void TSoundNotify<Base>::TickFade() {
+    CCriticalSectionLock lock(&this->m_Lock);
+    if (m_FadeTimeout.load() != plat::kInfinite) this->FadeStep();
 }
 
 template <class Base>
