@@ -28,6 +28,13 @@ Step Until(const char* what, std::function<bool()> condition, uint32_t limitMs) 
     s.ms = limitMs;
     return s;
 }
+Step Call(const char* what, std::function<void()> call) {
+    Step s;
+    s.kind = Step::Kind::kCall;
+    s.text = what;
+    s.call = std::move(call);
+    return s;
+}
 Step Move(int x, int y) {
     Step s;
     s.kind = Step::Kind::kMove;
@@ -103,6 +110,7 @@ bool Play(testing_support::GameHarness& game, const std::vector<Step>& steps,
                     return false;
                 }
                 break;
+            case Step::Kind::kCall: game.OnGameThread(step.call); break;
             case Step::Kind::kMove:
                 game.MoveMouse(step.x, step.y);
                 game.RunFor(kRestMs);
@@ -293,6 +301,8 @@ std::string ReadFile(const fs::path& path) {
 
 }  // namespace
 
+void WritePng(const fs::path& path, const Frame& frame) { WriteFile(path, Png(frame)); }
+
 void StoreReference(const std::string& name, const Frame& frame, const fs::path& fixtures) {
     fs::create_directories(fixtures);
     const std::string line = Digest(frame) + "  " + name + "\n";
@@ -311,8 +321,8 @@ std::string CompareWithReference(const std::string& name, const Frame& frame, co
     const fs::path thumbnail = fixtures / (name + ".png");
     if (fs::exists(thumbnail))
         fs::copy_file(thumbnail, failures / (name + "-expected.png"), fs::copy_options::overwrite_existing);
-    WriteFile(failures / (name + "-actual.png"), Png(frame));
-    WriteFile(failures / (name + "-actual-thumbnail.png"), Png(Thumbnail(frame)));
+    WritePng(failures / (name + "-actual.png"), frame);
+    WritePng(failures / (name + "-actual-thumbnail.png"), Thumbnail(frame));
     if (expected.empty())
         return "checkpoint \"" + name + "\": no reference in " + fixtures.string() +
                " (VESS_REFRESH_PLAYTHROUGH=1 makes one); its frame is in " + failures.string();

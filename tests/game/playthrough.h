@@ -18,10 +18,10 @@ namespace playthrough {
 using Frame = testing_support::GameHarness::Frame;
 
 // Whether the sound mixed just after a checkpoint is heard.
-enum class Sound { kSilent, kHeard };
+enum class Sound { kSilent, kHeard, kUnchecked };
 
 struct Step {
-    enum class Kind { kWait, kUntil, kMove, kClick, kRightClick, kKey, kWheel, kType, kCheckpoint };
+    enum class Kind { kWait, kUntil, kCall, kMove, kClick, kRightClick, kKey, kWheel, kType, kCheckpoint };
     Kind kind = Kind::kWait;
     int x = 0, y = 0;   // the pointer's place; x is the key's virtual-key code for kKey
     uint32_t ms = 0;    // how long to wait, or to hold the key
@@ -29,12 +29,16 @@ struct Step {
     std::string text;   // the typed text, the checkpoint's name, or what kUntil waits for
     Sound sound = Sound::kSilent;
     std::function<bool()> condition;  // kUntil's, tried on the game's thread
+    std::function<void()> call;       // kCall's, run on the game's thread
 };
 
 Step Wait(uint32_t ms);
 // Runs the game until what a player waits for has come (the condition, tried every
 // millisecond on the game's thread), at most `limitMs`.
 Step Until(const char* what, std::function<bool()> condition, uint32_t limitMs = 20000);
+// A command of the window's menu, which the player's window manager would deliver: run
+// on the game's thread.
+Step Call(const char* what, std::function<void()> call);
 Step Move(int x, int y);
 // The pointer goes onto the place, rests there 100 ms (so that what lies under it is
 // lit), and the button is clicked.
@@ -71,6 +75,8 @@ std::string Digest(const Frame& frame);
 Frame Thumbnail(const Frame& frame);
 // A PNG file of the frame's colours, opaque.
 std::vector<uint8_t> Png(const Frame& frame);
+
+void WritePng(const std::filesystem::path& path, const Frame& frame);
 
 // Writes the checkpoint's reference (NAME.sha256 and NAME.png) into `fixtures`.
 void StoreReference(const std::string& name, const Frame& frame, const std::filesystem::path& fixtures);

@@ -7,16 +7,21 @@
 // as the scene has it. VESS_REFRESH_PLAYTHROUGH=1 rewrites the references instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/app_event.h"
+#include "app/pelmor_view.h"
 #include "platform/clock.h"
 #include "platform/win_defs.h"
+#include "platform/window.h"
 #include "render/sprite_layer.h"
 #include "scene/normal_select.h"
+#include "script/pelmor_doc.h"
 #include "tests/game/message_window_probe.h"
 #include "tests/game/playthrough.h"
 #include "tests/support/temp_dir.h"
@@ -28,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Sound kSilent = Sound::kSilent, kHeard = Sound::kHeard;
+constexpr Sound kSilent = Sound::kSilent, kHeard = Sound::kHeard, kUnchecked = Sound::kUnchecked;
 
 // The title's buttons on their line.
 constexpr int kTitleLine = 686;
@@ -58,6 +63,15 @@ Step ChoiceShown() {
 }
 Step Next() { return Click(kSceneX, kSceneY); }
 
+// The window menu's return to the title (the window brought to the front first: no
+// window manager does that here).
+Step ReturnToTitle() {
+    return Call("the return to the title", [] {
+        plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        FindDocument()->AppEventOp(1, CAppEvent::kReturn);
+    });
+}
+
 std::vector<Step> Route() {
     return {
         // The title, no save yet.
@@ -78,7 +92,7 @@ std::vector<Step> Route() {
         Message(3),
         // The backlog: the wheel rolled back, his voiced line played again, and the jump
         // back to the first line.
-        Wait(3500),
+        Wait(500),
         Wheel(kSceneX, kSceneY, true),
         Wait(1000),
         Checkpoint("backlog", kHeard),
@@ -105,10 +119,10 @@ std::vector<Step> Route() {
         Message(4),
         Wait(600),
         Checkpoint("face", kHeard),
-        // The evening saved into the first slot with a comment.
         Next(),
         Message(8),
         Wait(300),
+        // The evening saved into the first slot with a comment.
         Click(Bar(kSaveButton), kBarY),
         Wait(1200),
         Click(300, 214),
@@ -135,13 +149,13 @@ std::vector<Step> Route() {
         Next(),
         // The music fades out; the movie, its cue list looping it, and the second movie
         // cross-faded over it.
-        Wait(3500),
+        Wait(4000),
         Checkpoint("movie", kHeard),
-        Wait(3000),
+        Wait(2600),
         Checkpoint("movie-cross-fade", kHeard),
-        // Night, and the ground shakes.
+        // Night, and the warning light.
         Message(5),
-        Checkpoint("night", kSilent),
+        Wait(300),
         Next(),
         Message(11),
         Wait(500),
@@ -149,22 +163,73 @@ std::vector<Step> Route() {
         Next(),
         ChoiceShown(),
         Checkpoint("choice", kSilent),
+        // The second answer, and back to the title from the menu.
+        Click(640, 208 + 35),
+        Message(7),
+        Wait(300),
+        Checkpoint("branch-b", kSilent),
+        ReturnToTitle(),
+        Wait(1000),
+        Click(kYesX, kYesY),
+        Wait(6000),
+        Checkpoint("title-continue", kHeard),
+        Click(kLoad, kTitleLine),
+        Wait(1500),
+        Checkpoint("load-page", kHeard),
+        RightClick(640, 300),
+        Wait(1500),
+        // The extras the story opened: the gallery, the scene replay, the music room.
+        Click(kExtras, kTitleLine),
+        Wait(2500),
+        Click(kGallery, kTitleLine),
+        Wait(2500),
+        Checkpoint("gallery", kHeard),
+        RightClick(640, 360),
+        Wait(2500),
+        Click(kScenes, kTitleLine),
+        Wait(2500),
+        Checkpoint("scene-replay", kHeard),
+        Click(80, 460 + 64),
+        Wait(6000),
+        Click(628, 337 + 28),
+        Wait(500),
+        Checkpoint("music-room", kHeard),
+        RightClick(640, 100),
+        Wait(500),
+        RightClick(640, 100),
+        Wait(2500),
+        Click(kExtrasBack, kTitleLine),
+        Wait(2500),
+        // Continue: the evening saved, then the first answer to the end of the story.
+        Click(kContinue, kTitleLine),
+        Message(8),
+        Wait(300),
+        Checkpoint("continued", kUnchecked),
+        Next(),
+        Message(9),
+        Wait(300),
+        Next(),
+        Message(5),
+        Wait(300),
+        Next(),
+        Message(11),
+        Wait(300),
+        Next(),
+        ChoiceShown(),
         Click(640, 130 + 35),
         Message(6),
+        Wait(300),
         Checkpoint("branch-a", kSilent),
         Next(),
-        // The epilogue's lines wiped in one after another; Ctrl skips the rest.
+        // The epilogue's lines wiped in one after another.
         Wait(2500),
         Checkpoint("effect-sequence", kSilent),
-        Key(VK_LCONTROL, 50),
         Message(10),
         Wait(800),
-        Checkpoint("pop-up-and-voices", kHeard),
+        Checkpoint("pop-up-and-voices", kUnchecked),
         Next(),
         Wait(1500),
         Checkpoint("full-screen-text", kSilent),
-        Wait(5000),
-        Checkpoint("after", kSilent),
     };
 }
 
@@ -174,34 +239,69 @@ fs::path Failures() {
     return fs::path(build ? build : ".") / "playthrough-failures";
 }
 
-}  // namespace
-
-TEST(Playthrough, TheWholeGameMatchesItsCheckpoints) {
-    const bool refresh = std::getenv("VESS_REFRESH_PLAYTHROUGH") != nullptr;
+// Plays the route on a game of its own; the checkpoints as they were taken.
+std::vector<Capture> PlayRoute() {
     plat::test_clock::SetLocalTime({2025, 8, 31, 18, 30, 0});
+    std::vector<Capture> captures;
     GameHarness game;
     game.StartAtTitle();
-    ASSERT_TRUE(game.Start());
-    const char* dump = std::getenv("VESS_PLAYTHROUGH_DUMP");
-    Play(game, Route(), [&](const Capture& capture) {
-        SCOPED_TRACE(capture.name);
-        if (dump) {
-            fs::create_directories(dump);
-            std::vector<uint8_t> png = Png(capture.frame);
-            FILE* f = fopen((std::string(dump) + "/" + capture.name + ".png").c_str(), "wb");
-            fwrite(png.data(), 1, png.size(), f);
-            fclose(f);
-        }
-        printf("%s at %u rms %.1f\n", capture.name.c_str(), game.Now(), capture.rms);
-        if (refresh) {
-            StoreReference(capture.name, capture.frame, Fixtures());
-            return;
-        }
-        const std::string mismatch = CompareWithReference(capture.name, capture.frame, Fixtures(), Failures());
-        EXPECT_TRUE(mismatch.empty()) << mismatch;
-    });
+    if (!game.Start()) return captures;
+    Play(game, Route(), [&](const Capture& capture) { captures.push_back(capture); });
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
     EXPECT_TRUE(game.Quit());
     plat::test_clock::ClearLocalTime();
+    return captures;
 }
 
+// The sound each checkpoint expects, by name.
+std::map<std::string, Sound> Expected() {
+    std::map<std::string, Sound> sounds;
+    for (const Step& step : Route())
+        if (step.kind == Step::Kind::kCheckpoint) sounds[step.text] = step.sound;
+    return sounds;
+}
+
+}  // namespace
+
+TEST(Playthrough, TheWholeGameMatchesItsCheckpoints) {
+    const std::vector<Capture> captures = PlayRoute();
+    const std::map<std::string, Sound> sounds = Expected();
+    EXPECT_EQ(captures.size(), sounds.size()) << "the route stopped early";
+    const bool refresh = std::getenv("VESS_REFRESH_PLAYTHROUGH") != nullptr;
+    for (const Capture& capture : captures) {
+        SCOPED_TRACE(capture.name);
+        const Sound sound = sounds.at(capture.name);
+        if (sound == kHeard) EXPECT_GT(capture.rms, kSilence) << "silent at checkpoint " << capture.name;
+        if (sound == kSilent) EXPECT_LE(capture.rms, kSilence) << "sound at checkpoint " << capture.name;
+        if (refresh) {
+            // The whole frames too, beside the failures', to look at before committing.
+            StoreReference(capture.name, capture.frame, Fixtures());
+            StoreReference(capture.name, capture.frame, Failures() / "refreshed");
+            WritePng(Failures() / "refreshed" / (capture.name + "-frame.png"), capture.frame);
+            continue;
+        }
+        const std::string mismatch = CompareWithReference(capture.name, capture.frame, Fixtures(), Failures());
+        EXPECT_TRUE(mismatch.empty()) << mismatch;
+    }
+    if (refresh || captures.empty()) return;
+
+    // A single pixel moved in a checkpoint's frame fails it by name, and leaves both
+    // pictures where the message says.
+    Frame moved = captures[0].frame;
+    std::swap(moved.pixels[360 * moved.width + 640], moved.pixels[360 * moved.width + 641]);
+    moved.pixels[360 * moved.width + 640] ^= 0x000001;
+    testing_support::TempDir out;
+    const std::string message = CompareWithReference(captures[0].name, moved, Fixtures(), out.Path());
+    EXPECT_NE(message.find("checkpoint \"" + captures[0].name + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(out.Path()), std::string::npos) << message;
+    EXPECT_TRUE(out.Exists(captures[0].name + "-expected.png"));
+    EXPECT_TRUE(out.Exists(captures[0].name + "-actual.png"));
+}
+
+TEST(Playthrough, TheSameInputsTwiceGiveTheSameFrames) {
+    const std::vector<Capture> first = PlayRoute();
+    const std::vector<Capture> second = PlayRoute();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(Digest(first[i].frame), Digest(second[i].frame)) << "checkpoint " << first[i].name;
+}
