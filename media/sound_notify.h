@@ -3,16 +3,21 @@
 // cursor enters each one-second segment, reaches the end of the data or stops, and the
 // stream thread refills the segment that was played before. A second thread runs
 // fades, one step every 15 ms from the first fade until the next volume change or stop.
+// The steps keep to the program's clock (plat::TickCount), not to how often the thread
+// happens to wake: a thread that woke late takes the steps it owes, and a fade lasts its
+// steps × 15 ms on the clock that times everything else in the game.
 //
 // A stream with its own way of attaching data (the Ogg stream's AttachOgg) calls
 // SetNotifyPositions after it, as Attach does here.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "media/direct_sound.h"
+#include "platform/clock.h"
 
 template <class Base>
 class TSoundNotify : public Base {
@@ -27,7 +32,6 @@ public:
                uint32_t loopEnd) override;
     int Prefill() override;
     int Fade(int32_t steps, int32_t target, int32_t stopAfter) override;
-    void TickFade() override;
     int SetVolume(int32_t volume) override;
     int CreateBuffer(const WAVEFORMATEX& format, uint32_t flags) override;
     void ReleaseBuffer() override;
@@ -38,8 +42,8 @@ public:
     // end or the stop) woke it. An event that is no longer set is dropped.
     void HandleNotification(uint32_t index);
 
-    // True when no notification waits for the stream thread (tests mix by hand and let
-    // the thread catch up before they mix on).
+    // True when no notification waits for the stream thread and no fade step is due
+    // (tests mix by hand and let the threads catch up before they mix on).
     bool IsIdle();
 
 protected:
@@ -47,6 +51,8 @@ protected:
     static constexpr uint32_t kFadeTickMs = 15;
 
     void FadeThreadRun();
+    // Under the lock: a fade runs and the clock has reached its next step.
+    bool FadeStepDue() const;
     void ResetEvents();
 
     CEvent m_Events[kEventCount];  // four segments, the end, the stop
@@ -54,6 +60,8 @@ protected:
     plat::Thread m_FadeThread;
     int32_t m_EndWrapCount = 0;
     std::atomic<uint32_t> m_FadeTimeout{plat::kInfinite};
+    // When the running fade's next step is due (plat::TickCount); under the lock.
+    uint32_t m_NextFadeStep = 0;
     // Segment notifications left until a sound whose data was cut short stops (0: none
     // pending); its end lies in a refilled segment and is not one of the positions.
     uint32_t m_CutCountdown = 0;
@@ -110,7 +118,8 @@ template <class Base>
 bool TSoundNotify<Base>::IsIdle() {
     for (CEvent& e : m_Events)
         if (e.Handle() && e.Handle()->IsSet()) return false;
-    return true;
+    CCriticalSectionLock lock(&this->m_Lock);
+    return !FadeStepDue();
 }
 
 template <class Base>
@@ -227,23 +236,29 @@ void TSoundNotify<Base>::HandleNotification(uint32_t index) {
 }
 
 template <class Base>
-void TSoundNotify<Base>::FadeThreadRun() {
-    plat::Event* quit = this->m_QuitEvent.Handle();
-    plat::Event* wake = m_FadeWake.Handle();
-    while (!quit->IsSet()) {
-        // Fades stepped by hand leave the thread nothing to do but end.
-        const bool byHand = this->FadesByHand();
-        wake->Wait(byHand ? plat::kInfinite : m_FadeTimeout.load());
-        if (byHand) continue;
-        CCriticalSectionLock lock(&this->m_Lock);
-        this->FadeStep();
-    }
+bool TSoundNotify<Base>::FadeStepDue() const {
+    return this->m_FadeState != 0 && m_FadeTimeout.load() != plat::kInfinite &&
+           static_cast<int32_t>(plat::TickCount() - m_NextFadeStep) >= 0;
 }
 
 template <class Base>
-void TSoundNotify<Base>::TickFade() {
-    CCriticalSectionLock lock(&this->m_Lock);
-    if (m_FadeTimeout.load() != plat::kInfinite) this->FadeStep();
+void TSoundNotify<Base>::FadeThreadRun() {
+    plat::Event* quit = this->m_QuitEvent.Handle();
+    plat::Event* wake = m_FadeWake.Handle();
+    uint32_t wait = m_FadeTimeout.load();
+    while (!quit->IsSet()) {
+        wake->Wait(wait);
+        CCriticalSectionLock lock(&this->m_Lock);
+        while (FadeStepDue()) {
+            this->FadeStep();
+            m_NextFadeStep += kFadeTickMs;
+        }
+        // Until the next step is due; a fade that has ended ticks idly, as the design's
+        // thread does, until the next volume change or stop.
+        wait = m_FadeTimeout.load();
+        if (wait != plat::kInfinite && this->m_FadeState != 0)
+            wait = std::min<uint32_t>(wait, m_NextFadeStep - plat::TickCount());
+    }
 }
 
 template <class Base>
@@ -251,6 +266,8 @@ int TSoundNotify<Base>::Fade(int32_t steps, int32_t target, int32_t stopAfter) {
     int result = Base::Fade(steps, target, stopAfter);
     CCriticalSectionLock lock(&this->m_Lock);
     if (this->m_FadeState != 0 && m_FadeWake.Handle()) {
+        // The first step is taken at once.
+        m_NextFadeStep = plat::TickCount();
         m_FadeTimeout.store(kFadeTickMs);
         m_FadeWake.Handle()->Set();
     }

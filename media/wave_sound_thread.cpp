@@ -1,7 +1,6 @@
 #include "media/wave_sound_thread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -14,13 +13,6 @@ using plat::audio::kVolumeMin;
 CWaveSoundThread::CWaveSoundThread() { m_Loop.start = 0xFFFFFFFFu; }
 
 CWaveSoundThread::~CWaveSoundThread() { CWaveSoundThread::Close(); }
-
-namespace {
-std::atomic<bool> g_FadesByHand{false};
-}  // namespace
-
-void CWaveSoundThread::SetFadesByHand(bool byHand) { g_FadesByHand.store(byHand); }
-bool CWaveSoundThread::FadesByHand() { return g_FadesByHand.load(); }
 
 // Polling: a tick every 50 ms until the quit event is set.
 void CWaveSoundThread::Run() {

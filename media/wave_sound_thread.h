@@ -18,12 +18,6 @@ public:
     ~CWaveSoundThread() override;
 
     void Run() override;
-    // A test that runs the game in a time of its own steps the fades in that time: while
-    // set, no stream's fade thread steps by itself, and the test calls TickFade every
-    // 15 ms of its time. (The polling stream steps its fades in its own tick.)
-    static void SetFadesByHand(bool byHand);
-    static bool FadesByHand();
-    virtual void TickFade() {}
     // Takes a pool block of `stagingSize` bytes, creates the buffer and starts the thread.
     virtual int Create(const WAVEFORMATEX& format, uint32_t stagingSize);
     // Stops, ends the threads, releases the buffer and gives the block back.

@@ -64,7 +64,7 @@ done
 # top and the right; 03 blinds from the left of each 64-pixel band (the full-screen
 # text's rule fade), 08 a diagonal from the bottom left (the opening's full screen), 45
 # from the middle row out (the switch-off wipe), 300 and 301 from the left (the opening's
-# lines; only their first 40 or 48 rows count).
+# lines; only their first 40 or 48 rows count), 35 from the bottom up (the letter's clear).
 "$IM" -size 1280x720 -define gradient:angle=135 gradient:black-white -colorspace Gray -depth 8 -strip PNG8:rule_18.png
 "$IM" -size 1280x720 radial-gradient:black-white -colorspace Gray -depth 8 -strip PNG8:rule_61.png
 "$IM" -size 720x1280 gradient:black-white -rotate -90 -colorspace Gray -depth 8 -strip PNG8:rule_302.png
@@ -75,3 +75,4 @@ done
 "$IM" -size 1280x720 xc:black -fx 'abs(j-360)/360' -colorspace Gray -depth 8 -strip PNG8:rule_45.png
 "$IM" -size 720x1280 gradient:black-white -rotate -90 -colorspace Gray -depth 8 -strip PNG8:rule_300.png
 "$IM" -size 720x1280 gradient:black-white -rotate -90 -colorspace Gray -depth 8 -strip PNG8:rule_301.png
+"$IM" -size 1280x720 gradient:white-black -colorspace Gray -depth 8 -strip PNG8:rule_35.png

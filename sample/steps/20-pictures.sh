@@ -11,7 +11,8 @@
 # and the coded pictures of pictures/coded/, painted from their recipes (NAME.txt becomes
 # NAME.AKB): flat colours, one for each part and state, that tests can tell apart (among
 # them the save and load pages' sheet SAVE_P.AKB and their covers SAVE_COVER.AKB and
-# LOAD_COVER.AKB).
+# LOAD_COVER.AKB, the ending's letter LETTER.AKB, and the staff roll's title cards
+# STAFF00_T.AKB-STAFF02_T.AKB and its 2800-high credits STAFF_T.AKB).
 set -euo pipefail
 
 pictures="$SAMPLE/pictures"

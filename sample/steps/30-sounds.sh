@@ -6,6 +6,7 @@
 #   OP_INST.WAV        title and music-room theme, looping
 #   OP_INST_SHORT.WAV  a short form of it, looping
 #   BGM_SAMPLE.WAV     the story's background music, looping
+#   ED_SHORT.WAV       the ending song under the staff roll, looping
 #   SES_001.WAV        decide          SES_002.WAV  cancel
 #   SES_003.WAV        quick save      SES_004.WAV  quick load
 #   SEG_001.WAV        the sound page's test effect
@@ -25,6 +26,8 @@ C5=523.25 E5=659.25 G5=783.99 A5=880.00 C6=1046.50 E6=1318.51
   --notes $C4,$E4,$G4,$C5,$G4,$E4,$G4,$B4,$D4,$G4
 "$TOOLS/wavtool" write "$work/music/BGM_SAMPLE.WAV" --volume 0.25 --note-seconds 0.5 --loop-all \
   --notes $A3,$C4,$E4,$A4,$F4,$A4,$C5,$A4,$C4,$E4,$G4,$C5,$G4,$B4,$D4,$G4
+"$TOOLS/wavtool" write "$work/music/ED_SHORT.WAV" --volume 0.25 --note-seconds 0.6 --loop-all \
+  --notes $F4,$A4,$C5,$A4,$E4,$G4,$C5,$G4,$D4,$F4,$A4,$F4,$C4,$E4,$G4,$C5
 
 "$TOOLS/wavtool" write "$work/effect/SES_001.WAV" --volume 0.4 --note-seconds 0.06 --notes $A5,$E6
 "$TOOLS/wavtool" write "$work/effect/SES_002.WAV" --volume 0.4 --note-seconds 0.08 --notes $E5,$A4

@@ -7,8 +7,8 @@
 #   EV50_04.AKB           the blinking picture      EV67_01.AKB-EV67_04.AKB  event scene 67
 #   WAIT.AKB              the wait marks' sheet
 #   BG*.AKB, EV*_01.AKB   the random backgrounds and event pictures
-#   03.BIN, 08.BIN, 18.BIN, 45.BIN, 61.BIN, 300.BIN-304.BIN  rule masks, a byte per
-#                         pixel of the screen
+#   03.BIN, 08.BIN, 18.BIN, 35.BIN, 45.BIN, 61.BIN, 300.BIN-304.BIN  rule masks, a byte
+#                         per pixel of the screen
 # and the pop-up picture's definition (popuptool) to the data archive:
 #   POP_NOTE.DAT          POP_NOTE.AKB (a coded picture) puffing over the girl's head
 set -euo pipefail

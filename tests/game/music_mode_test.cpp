@@ -45,10 +45,7 @@ bool MusicPlays(GameHarness& game) {
 }
 }  // namespace
 
-// Held back: the extras loop starts its music just before the room's Enter fades it, and
-// when the sound thread has not yet started that stream the fade finds nothing playing, so
-// the music plays on and these runs see it (a race between the game and sound threads).
-TEST(MusicRoom, DISABLED_ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {
+TEST(MusicRoom, ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {
     // The knob's place and the list's top for a pointer in the trough.
     EXPECT_EQ(CMusicMode::TopForKnobCentre(388), 13);
     EXPECT_EQ(CMusicMode::TopForKnobCentre(100), 0);
@@ -89,10 +86,7 @@ TEST(MusicRoom, DISABLED_ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
 }
 
-// Held back: the extras loop starts its music just before the room's Enter fades it, and
-// when the sound thread has not yet started that stream the fade finds nothing playing, so
-// the music plays on and these runs see it (a race between the game and sound threads).
-TEST(MusicRoom, DISABLED_DecidePlaysAndStopsAnEndedTrackLosesItsRowAndTheFirstCancelOnlyStops) {
+TEST(MusicRoom, DecidePlaysAndStopsAnEndedTrackLosesItsRowAndTheFirstCancelOnlyStops) {
     GameHarness game;
     game.SetStartScript(std::string(kSetUp) + ByteFlag(3051) + ByteFlag(3052) + Extras(2));
     ASSERT_TRUE(game.Start());

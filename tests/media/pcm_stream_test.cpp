@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/audio/audio_device.h"
+#include "platform/clock.h"
 #include "tests/media/sound_fixture.h"
 
 using PcmStream = SoundFixture;
@@ -190,6 +191,45 @@ TEST_F(PcmStream, FadesThatEndAtOnce) {
         EXPECT_EQ(channel->GetFadeState(), 0);
         channel->Stop(true);
     }
+}
+
+// The fade thread steps by the program's clock, not by how often it wakes: with the clock
+// held it stays at its first step however long it waits, each 15 ms takes one step of
+// (-1000 - -5000) / 32 = 125, and the 32nd stops the sound. (A game run on the test clock
+// passes its seconds faster than real ones; a fade on real time lagged behind it.)
+TEST_F(PcmStream, AFadeStepsByTheProgramsClock) {
+    struct HeldClock {
+        HeldClock() { plat::test_clock::Enable(1000); }
+        ~HeldClock() { plat::test_clock::Disable(); }
+    } clock;
+    auto* probe = new FadeProbe;
+    CWavePcmManager* channel = Channel(Archive("music.arc", {{"LOOP.WAV", RampWave(kRate, true, 0, kRate)}}), probe);
+    auto settle = [&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!probe->IsIdle() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_TRUE(probe->IsIdle()) << "the fade thread did not take its due steps";
+    };
+    channel->SetVolume(-1000);
+    channel->Play("LOOP.WAV");
+    channel->Fade(32, -5000, true);
+    settle();
+    EXPECT_EQ(probe->BufferVolume(), -1125);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(probe->BufferVolume(), -1125) << "the clock stood still";
+    struct Step {
+        uint32_t advance;
+        int32_t volume;
+    } steps[] = {{14, -1125}, {1, -1250}, {150, -2500}, {19 * 15, -4875}};
+    for (const Step& step : steps) {
+        plat::test_clock::Advance(step.advance);
+        settle();
+        EXPECT_EQ(probe->BufferVolume(), step.volume) << "after " << step.advance << " ms more";
+        EXPECT_TRUE(channel->IsPlaying());
+    }
+    plat::test_clock::Advance(15);
+    settle();
+    EXPECT_FALSE(channel->IsPlaying());
+    EXPECT_EQ(channel->GetFadeState(), 0);
 }
 
 TEST_F(PcmStream, SetVolumeDuringAFadeEndsIt) {

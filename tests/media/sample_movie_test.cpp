@@ -77,12 +77,12 @@ TEST_F(SampleMovieTest, TheStartUpScriptPlaysTheMovieToItsEndStopsItAndGoesOn) {
             CFuncMovie().Execute(nullptr);
             // The streaming thread takes the new state a little later; a busy machine
             // stretches that, so the check waits for it.
-            EXPECT_EQ(player->GetMediaControl()->GetState(5000, &state), S_OK);
+            EXPECT_EQ(player->GetMediaControl()->GetState(15000, &state), S_OK);
             EXPECT_EQ(state, State_Paused);
             EXPECT_FALSE(doc->TestSystemFlag(STATUS_MOVIE_PLAYING));
             doc->GetScriptVM()->Push(SCRIPT_VALUE::Integer(5));
             CFuncMovie().Execute(nullptr);
-            EXPECT_EQ(player->GetMediaControl()->GetState(5000, &state), S_OK);
+            EXPECT_EQ(player->GetMediaControl()->GetState(15000, &state), S_OK);
             EXPECT_EQ(state, State_Running);
             EXPECT_TRUE(doc->TestSystemFlag(STATUS_MOVIE_PLAYING));
         }

@@ -70,7 +70,6 @@ public:
     void RunScheduled();
     void RunTasks();
     void MixSound();
-    void TickFades();
 
     // At `at` (elapsed ms) on the game's thread.
     void Schedule(uint32_t at, std::function<void()> action) {
@@ -105,8 +104,6 @@ public:
     uint32_t m_LastFrameTime = 0;
     uint64_t m_Frames = 0;
 
-    // Milliseconds towards the sounds' next 15 ms fade step.
-    uint32_t m_FadeClock = 0;
     std::vector<int16_t> m_Sound;
     uint32_t m_SampleRemainder = 0;
     uint32_t m_FramesOwed = 0;
@@ -227,7 +224,6 @@ void GameHarness::State::Tick() {
     if (pause) PauseHere();
     RunTasks();
     MixSound();
-    TickFades();
 }
 
 void GameHarness::State::PauseHere() {
@@ -318,17 +314,6 @@ void GameHarness::State::MixSound() {
     }
 }
 
-void GameHarness::State::TickFades() {
-    constexpr uint32_t kFadeTickMs = 15;
-    if (++m_FadeClock < kFadeTickMs) return;
-    m_FadeClock = 0;
-    CPelmorDoc* doc = FindDocument();
-    if (!doc) return;
-    for (int list = 0; list < CPelmorDoc::kChannelListCount; ++list)
-        for (auto& channel : doc->GetSoundChannels(static_cast<CPelmorDoc::SoundChannelList>(list)))
-            if (CWaveSoundThread* stream = channel->GetStream()) stream->TickFade();
-}
-
 GameHarness::GameHarness() : m_State(std::make_unique<State>(m_Folder)) {
     const fs::path game = SampleGameFolder();
     if (!fs::exists(game / "FileInfo.xml")) {
@@ -354,7 +339,6 @@ GameHarness::~GameHarness() {
     g_State = nullptr;
     plat::MarkMainThread();
     plat::test_clock::Disable();
-    CWaveSoundThread::SetFadesByHand(false);
     plat::audio::manual_mixing::Disable();
     plat::gfx::frame_sink::Disable();
     plat::ClearKeys();
@@ -392,8 +376,6 @@ bool GameHarness::Start() {
     setenv("XDG_RUNTIME_DIR", m_Folder.File("run").c_str(), 1);
     plat::message_box_recorder::Take();
     plat::audio::manual_mixing::Enable();
-    // The sounds' fades step in the game's time, not in the machine's.
-    CWaveSoundThread::SetFadesByHand(true);
     plat::gfx::frame_sink::Enable();
     plat::test_clock::Enable(kClockBase);
     m_State->m_Thread = std::thread([state = m_State.get()] { state->GameMain(); });
