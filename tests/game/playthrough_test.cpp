@@ -1,7 +1,9 @@
 // The whole sample game played through as a player plays it, headless: from the title a
 // new game, the story with its backlog, a save with a comment, the settings pages, the
-// movies, the night and the choice; the first branch to the end and back to the title;
-// then the save continued and the second branch; then the extras the play has opened.
+// movies, the night and the choice; the second branch, back to the title from the menu,
+// the load page and the extras the play has opened; then the save continued, the first
+// branch through the epilogue and the ending (the letter, the staff roll cancelled) to
+// the title again.
 // At each named checkpoint the frame is compared with its stored reference
 // (data/playthrough/NAME.sha256, with NAME.png to look at) and the sound is heard or not
 // as the scene has it. VESS_REFRESH_PLAYTHROUGH=1 rewrites the references instead.
@@ -230,6 +232,19 @@ std::vector<Step> Route() {
         Next(),
         Wait(1500),
         Checkpoint("full-screen-text", kSilent),
+        // The ending: the letter's two pieces, each after a click, then the staff roll,
+        // cancelled some seconds in, and the title again.
+        Wait(4000),
+        Checkpoint("letter-piece-1", kSilent),
+        Next(),
+        Wait(1000),
+        Checkpoint("letter-both", kSilent),
+        Next(),
+        Wait(5000),
+        Checkpoint("staff-roll", kHeard),
+        RightClick(640, 300),
+        Wait(5000),
+        Checkpoint("title-after-ending", kHeard),
     };
 }
 
