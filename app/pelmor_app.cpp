@@ -10,6 +10,7 @@
 #include "app/input.h"
 #include "app/pelmor_view.h"
 #include "app/xml_document.h"
+#include "media/movie_pair.h"
 #include "platform/accelerator.h"
 #include "platform/ime.h"
 #include "platform/clock.h"
@@ -180,6 +181,12 @@ void CPelmorApp::StopTaskThread() {
     m_StopEvent.Handle()->Set();
     m_TaskThread.Join();
     m_TaskThreadRunning = false;
+}
+
+void CPelmorApp::StopDrawingThreads() {
+    StopTaskThread();
+    if (CPelmorDoc* doc = FindDocument())
+        if (CMoviePair* movies = doc->GetMoviePair()) movies->Stop();
 }
 
 int CPelmorApp::Run() try {

@@ -46,6 +46,9 @@ public:
     // destruction calls it too: the task thread draws and presents into the window, and
     // the game's animations may still run when the player closes it.
     void StopTaskThread();
+    // Before the main window goes: the threads that present into it (the task thread and
+    // the movies' streaming threads) stop.
+    void StopDrawingThreads();
 
     // For an end that cannot go through ExitInstance (the display went away under a
     // thread other than the main one): stops the task passes without waiting for them

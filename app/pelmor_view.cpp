@@ -156,9 +156,9 @@ intptr_t CPelmorView::OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, i
     case WM_CREATE: m_Accelerators = res::LoadAccelerators(108); return 0;
     case WM_DESTROY:
         // Nothing may present into the window once it is gone: the task thread (whose
-        // animations may still run when the player closes the window) stops, and the
-        // screen that shows the frames in it goes.
-        g_App.StopTaskThread();
+        // animations may still run when the player closes the window) and a movie that
+        // still plays stop, and the screen that shows the frames in it goes.
+        g_App.StopDrawingThreads();
         plat::Screen::Destroy();
         if (hwnd) hwnd->Show(SW_HIDE);
         SetStyle(WS_POPUP);

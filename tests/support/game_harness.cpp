@@ -17,12 +17,15 @@
 #include "app/exceptions.h"
 #include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
+#include "media/media_stream.h"
+#include "media/movie_pair.h"
 #include "media/wave_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock.h"
 #include "platform/ime.h"
 #include "platform/input_state.h"
 #include "platform/screen.h"
+#include "platform/movie/filter_graph.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
@@ -300,6 +303,13 @@ void GameHarness::State::MixSound() {
             for (auto& channel : doc->GetSoundChannels(static_cast<CPelmorDoc::SoundChannelList>(list)))
                 while (!StreamThreadIdle(channel->GetStream()) && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::yield();
+        // A movie's clock is its sound, mixed just now: its streaming thread delivers the
+        // frames that became due and posts its end before the game goes on, as it would
+        // in real time.
+        if (CMoviePair* movies = doc->GetMoviePair())
+            for (int i = 0; i < 2; ++i)
+                if (CMediaStream* player = movies->GetPlayer(i))
+                    if (plat::movie::FilterGraph* graph = player->GetMediaControl()) graph->WaitSettled(2000);
     }
 }
 
