@@ -23,6 +23,8 @@
 #include "platform/window.h"
 #include "render/sprite_layer.h"
 #include "scene/normal_select.h"
+#include "media/wave_manager.h"
+#include "script/func_voice.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/message_window_probe.h"
 #include "tests/game/playthrough.h"
@@ -35,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Sound kSilent = Sound::kSilent, kHeard = Sound::kHeard, kUnchecked = Sound::kUnchecked;
+constexpr Sound kSilent = Sound::kSilent, kHeard = Sound::kHeard;
 
 // The title's buttons on their line.
 constexpr int kTitleLine = 686;
@@ -64,6 +66,13 @@ Step ChoiceShown() {
     });
 }
 Step Next() { return Click(kSceneX, kSceneY); }
+// Her epilogue voice on the first voice channel.
+Step HerVoicePlays() {
+    return Until("her voice", [] {
+        auto& voices = FindDocument()->GetSoundChannels(CPelmorDoc::kVoiceChannels);
+        return !voices.empty() && voices[0]->IsPlaying() && g_VoiceNames[0] == "V01A0001.OGG";
+    });
+}
 
 // The window menu's return to the title (the window brought to the front first: no
 // window manager does that here).
@@ -206,7 +215,7 @@ std::vector<Step> Route() {
         Click(kContinue, kTitleLine),
         Message(8),
         Wait(300),
-        Checkpoint("continued", kUnchecked),
+        Checkpoint("continued", kHeard),
         Next(),
         Message(9),
         Wait(300),
@@ -226,9 +235,12 @@ std::vector<Step> Route() {
         // The epilogue's lines wiped in one after another.
         Wait(2500),
         Checkpoint("effect-sequence", kSilent),
-        Message(10),
+        // Her voice and the murmur are heard while they play: they end (2.5 s and 4 s)
+        // before her line waits for its click.
+        HerVoicePlays(),
         Wait(800),
-        Checkpoint("pop-up-and-voices", kUnchecked),
+        Checkpoint("pop-up-and-voices", kHeard),
+        Message(10),
         Next(),
         Wait(1500),
         Checkpoint("full-screen-text", kSilent),

@@ -1,7 +1,8 @@
 // The sample game's title as a player meets it: the buttons rise onto their line over the
 // title's background, continue and load greyed while there is no save, the pointer lights
 // a button, start begins the story, the extras page and back, quit asks first, and
-// after a save and a return to the title continue brings the saved scene back.
+// after a save and a return to the title continue brings the saved scene back, with the
+// standing characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,6 +188,10 @@ TEST(Title, AfterASaveAndAReturnToTheTitleContinueBringsTheSavedSceneBack) {
     EXPECT_TRUE(EveningSky(frame.At(kSkyX, kSkyY))) << std::hex << frame.At(kSkyX, kSkyY);
     EXPECT_EQ(InkedCells(frame, kTextLeft, kTextTop, kCell, kLine, 14), 12);
     EXPECT_EQ(RowShown(frame, 0), -1) << "the buttons are gone";
+    // A save keeps no standing characters, and the title took them away: the evening's
+    // save point brings back the girl (her hair) and the boy (his shirt).
+    EXPECT_EQ(frame.At(119, 300) & 0xFFFFFFu, 0x5B3A29u);
+    EXPECT_EQ(frame.At(1040, 400) & 0xFFFFFFu, 0x38761Du);
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
     EXPECT_TRUE(game.Quit());
 }
