@@ -418,8 +418,11 @@ void CMediaStream::NextCue() {
             case 4:
                 if (m_Flags & FLAG_HAND_OVER) {
                     m_Flags &= ~FLAG_HAND_OVER;
-                    if (m_Successor) m_Successor->StartPrepared();
+                    // This player stops first: its stop silences the cue channel and
+                    // clears the movie bit, which must not cut the successor's first
+                    // sound cue or leave its movie unmarked.
                     Stop();
+                    if (m_Successor) m_Successor->StartPrepared();
                     return;
                 }
                 if (type == 3) {
