@@ -154,6 +154,12 @@ const ARCHIVE_ENTRY* CArchiveFile::FindCurrent() const {
     return it == m_Index->end() ? nullptr : &it->second;
 }
 
+bool CArchiveFile::IsMemberPacked() const {
+    if (m_LooseFile.IsOpen() || !IsEncoded()) return false;
+    const ARCHIVE_ENTRY* entry = FindCurrent();
+    return entry && entry->storedSize != entry->unpackedSize;
+}
+
 uint32_t CArchiveFile::GetSize() {
     if (m_LooseFile.IsOpen()) {
         uint32_t size = m_LooseFile.GetSize();

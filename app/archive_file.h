@@ -72,6 +72,11 @@ public:
     bool ShareArchive(const CArchiveFile& source);
     bool SharesArchiveWith(const CArchiveFile& other) const { return m_Index && m_Index == other.m_Index; }
 
+    // The open member is an LZSS stream: a member of an archive opened with Encode whose
+    // stored size differs from its unpacked size. A loose file, a member of an archive
+    // opened without Encode, or one stored as it is can be read in place.
+    bool IsMemberPacked() const;
+
     bool IsArchiveOpen() const { return (m_Flags & FLAG_OPEN) != 0; }
     bool IsEncoded() const { return (m_Flags & FLAG_ENCODE) != 0; }
     // The index, for tools that list an archive; empty while no archive is open.

@@ -36,6 +36,9 @@ public:
     virtual uint32_t GetSize();
     virtual uint32_t Tell();
     virtual plat::File DuplicateHandle();
+    // The open member is LZSS, to be read whole with ReadAll; false when it can be read in
+    // place through DuplicateHandle (or when no member is open).
+    bool IsMemberPacked() const { return m_Current && m_Current->IsMemberPacked(); }
 
     // The archive names in search order and the archives that opened.
     const std::vector<std::string>& GetNames() const { return m_Names; }

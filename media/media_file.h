@@ -1,8 +1,8 @@
 // CMediaFile: the bytes of one movie for a movie graph. The movie is a member of the
 // movie archive, optionally behind a "VSD1" header (the four bytes "VSD1", a u32 length
-// L, then L bytes skipped); the stream is what follows. A member of an archive opened
-// without Encode is read straight from the archive file through its own handle; an
-// encoded (LZSS) member is decoded into memory first and read from there.
+// L, then L bytes skipped); the stream is what follows. A member stored as it is is read
+// straight from the archive file through its own handle; a packed (LZSS) member is
+// decoded into memory first and read from there.
 #pragma once
 
 #include <cstdint>

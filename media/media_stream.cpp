@@ -93,8 +93,8 @@ HRESULT CMediaStream::Setup() {
     if (!m_Graph) return E_OUTOFMEMORY;
     m_File.reset(new (std::nothrow) CMediaFile);
     if (!m_File) throw CExecException("Media File の作成に失敗しました");
-    m_Encoded = GetFileInfoInt(config_keys::kMovieArchiveEncode) == 1;
-    m_Archive.reset(new (std::nothrow) CArchiveManager(GetMovieArchiveName(), m_Encoded, true));
+    const bool encoded = GetFileInfoInt(config_keys::kMovieArchiveEncode) == 1;
+    m_Archive.reset(new (std::nothrow) CArchiveManager(GetMovieArchiveName(), encoded, true));
     if (!m_Archive) throw CExecException("Movie Archive の作成に失敗しました");
     m_Cues.reset(new (std::nothrow) CFuncHEffect);
     if (!m_Cues) throw CExecException("Effect Function の作成に失敗しました");
@@ -109,12 +109,16 @@ HRESULT CMediaStream::Setup() {
 bool CMediaStream::OpenEntry(const std::string& name) {
     m_EntryHandle.Close();
     m_EntryBytes.clear();
+    m_EntryInMemory = false;
     if (!m_Archive) return false;
     try {
         m_Archive->OpenFile(name);
         m_EntrySize = m_Archive->GetSize();
-        if (m_Encoded) {
-            // An encoded member is LZSS: it is decoded whole and played from memory.
+        if (m_Archive->IsMemberPacked()) {
+            // A packed member is LZSS: it is decoded whole and played from memory. Any
+            // other is streamed from the archive file, even in an archive read with
+            // Encode, where a member stored as it is would not survive decoding.
+            m_EntryInMemory = true;
             m_EntryBytes.resize(m_EntrySize);
             m_Archive->ReadAll(m_EntryBytes.data(), m_EntrySize);
             m_Archive->CloseFile();
@@ -128,6 +132,7 @@ bool CMediaStream::OpenEntry(const std::string& name) {
         ShowError(text);
     }
     m_EntryBytes.clear();
+    m_EntryInMemory = false;
     return false;
 }
 
@@ -137,14 +142,18 @@ HRESULT CMediaStream::BuildGraph() {
     if (!m_Renderer) return E_OUTOFMEMORY;
     HRESULT hr = m_Graph->AddRenderer(m_Renderer.get(), "CVideoRenderer");
     m_Renderer->SetCopyMode(m_CopyMode, m_CopyKey);
-    if (SUCCEEDED(hr))
-        hr = m_Encoded ? m_File->AttachMemory(std::move(m_EntryBytes))
-                       : m_File->Attach(std::move(m_EntryHandle), m_EntryPosition, m_EntrySize);
-    if (hr == VFW_E_INVALID_FILE_FORMAT) ShowError(FormatString(kMovieBroken, m_Name.c_str()));
+    if (SUCCEEDED(hr)) {
+        hr = m_EntryInMemory ? m_File->AttachMemory(std::move(m_EntryBytes))
+                             : m_File->Attach(std::move(m_EntryHandle), m_EntryPosition, m_EntrySize);
+        // Too short for its header, or a header longer than the member.
+        if (FAILED(hr)) ShowError(FormatString(kMovieBroken, m_Name.c_str()));
+    }
     if (SUCCEEDED(hr)) {
         m_Reader.reset(new (std::nothrow) CMediaFileReader(m_File.get()));
         hr = m_Reader ? m_Graph->RenderSource(m_Reader->GetStream(), m_Reader->GetOutputType(), "CMediaFileReader")
                       : E_OUTOFMEMORY;
+        // Nothing in it can be played: it is no movie, or not one the decoders know.
+        if (FAILED(hr)) ShowError(FormatString(kMovieFailed, m_Name.c_str()));
     }
     if (FAILED(hr)) {
         m_Graph->RemoveAllFilters();
@@ -418,8 +427,11 @@ void CMediaStream::NextCue() {
             case 4:
                 if (m_Flags & FLAG_HAND_OVER) {
                     m_Flags &= ~FLAG_HAND_OVER;
-                    if (m_Successor) m_Successor->StartPrepared();
+                    // This player stops first: its stop silences the cue channel and
+                    // clears the movie bit, which must not cut the successor's first
+                    // sound cue or leave its movie unmarked.
                     Stop();
+                    if (m_Successor) m_Successor->StartPrepared();
                     return;
                 }
                 if (type == 3) {

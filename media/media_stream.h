@@ -110,9 +110,11 @@ public:
     static void PreferMpegDecoders(CFilterMeritManager (&managers)[3]);
 
 private:
-    // The member's handle, size and position, or its bytes for an encoded archive.
+    // The member's handle, size and position, or its decoded bytes when it is packed.
     // False after showing the archive's message.
     bool OpenEntry(const std::string& name);
+    // Builds the graph over the opened member; a member that cannot be played is named
+    // in a message.
     HRESULT BuildGraph();
     void ApplyRenderSwitch();
     void ReleaseGraph();
@@ -140,9 +142,9 @@ private:
     std::unique_ptr<CSpriteLayer> m_ScreenLayer;
     CMediaStream* m_Successor = nullptr;
     std::unique_ptr<CArchiveManager> m_Archive;
-    bool m_Encoded = false;
     std::string m_Name;
     // The member opened last: in the archive file, or decoded into memory.
+    bool m_EntryInMemory = false;
     plat::File m_EntryHandle;
     uint32_t m_EntrySize = 0;
     uint32_t m_EntryPosition = 0;

@@ -119,6 +119,10 @@ int CMoviePair::RunCrossFade(const std::string& cueFile, int32_t index, int next
     incoming->DisarmCues();
     if (!incoming->PrepareCue(cueFile, index)) {
         outgoing->Stop();
+        // As after a fade: player 1's next movie, chained or plain, goes to layer 0,
+        // not to the hidden overlay.
+        m_Players[1]->SetTarget(nullptr);
+        m_Players[1]->SetFadeStep(0);
         m_Overlay->SetVisible(0);
         return 0;
     }

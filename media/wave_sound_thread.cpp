@@ -30,7 +30,13 @@ int CWaveSoundThread::Create(const WAVEFORMATEX& format, uint32_t stagingSize) {
     m_StagingBlockSize = stagingSize;
     m_Staging = static_cast<uint8_t*>(m_StagingBlock);
     m_StagingSize = stagingSize;
-    if (!CreateBuffer(format, kStreamBufferFlags)) return 0;
+    if (!CreateBuffer(format, kStreamBufferFlags)) {
+        // Nothing is kept of a stream without a buffer, so that a later Create tries
+        // again rather than taking the staging block for a stream that was made.
+        const int32_t code = m_Error;
+        Close();
+        return Failed(code);
+    }
     m_QuitEvent.Create(true, false);
     // The design raises the stream threads above normal priority; an ordinary process
     // may not do that here, and the ring is refilled a second ahead anyway.

@@ -19,6 +19,7 @@ public:
 
     void Run() override;
     // Takes a pool block of `stagingSize` bytes, creates the buffer and starts the thread.
+    // A failure keeps nothing, so the next Create starts afresh.
     virtual int Create(const WAVEFORMATEX& format, uint32_t stagingSize);
     // Stops, ends the threads, releases the buffer and gives the block back.
     virtual int Close();

@@ -1,7 +1,8 @@
 // The movie player on a running renderer with the sound device mixed by hand: a whole
 // member plays into its target with its sound and ends through the window's hook chain;
-// the render switch; members that are missing or whose header is broken; a movie that
-// fails while it plays stops its player with one message.
+// the render switch; members that are missing or whose header is broken; members packed
+// and stored as they are in an encoded archive; a movie that fails while it plays stops
+// its player with one message.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -62,6 +63,11 @@ protected:
         std::vector<uint8_t> longer = testing_support::MakeMovie(300, 64, 48, 440);
         ASSERT_TRUE(arctool::BuildArchive({{"MOVIE.MPG", movtool::WrapVsd1(stream, 16)}, {"BROKEN.MPG", broken}, {"LONG.MPG", longer}},
                                           encode ? arctool::Packing::Lzss : arctool::Packing::Raw, bytes, nullptr));
+        UseArchive(bytes, encode);
+    }
+    // The archive's bytes as the movie archive, read with Encode or not, and a player
+    // set up over it.
+    void UseArchive(const std::vector<uint8_t>& bytes, bool encode) {
         dir.Write("movie.arc", bytes);
         dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><MovieArchive><File>" + dir.WindowsPath() +
                                       "movie.arc</File><Encode>" + (encode ? "1" : "0") +
@@ -169,6 +175,66 @@ TEST_F(MediaStreamTest, AMissingMemberOrABrokenHeaderIsShownAndNothingPlays) {
     EXPECT_EQ(player->GetMediaControl(), nullptr);
     // The player is whole: the next member plays.
     EXPECT_EQ(player->PlayFile("MOVIE.MPG"), 1);
+}
+
+// An archive read with Encode may hold members stored as they are (stored size = unpacked
+// size) beside packed ones: both play, and one that is no movie is named in a message.
+TEST_F(MediaStreamTest, AnEncodedArchivePlaysPackedMembersAndMembersStoredAsTheyAre) {
+    const std::vector<uint8_t> movie = movtool::WrapVsd1(testing_support::MakeMovie(20, 64, 48, 440), 16);
+    const std::vector<uint8_t> junk(4000, 'x');
+    const std::vector<uint8_t> shortHeader{'V', 'S', 'D', '1', 0};
+    struct Member {
+        const char* name;
+        const std::vector<uint8_t>& data;
+        bool packed;
+        bool plays;
+    } members[] = {
+        {"PACKED.MPG", movie, true, true},
+        {"STORED.MPG", movie, false, true},
+        {"JUNK.MPG", junk, false, false},
+        {"PACKEDJUNK.MPG", junk, true, false},
+        {"SHORT.MPG", shortHeader, false, false},
+    };
+    std::vector<arctool::Entry> entries;
+    std::vector<uint8_t> data;
+    uint32_t indexSize = 0;
+    for (const Member& m : members) indexSize += 13 + static_cast<uint32_t>(std::strlen(m.name));
+    for (const Member& m : members) {
+        std::vector<uint8_t> stored = m.packed ? arctool::LzssEncode(m.data.data(), m.data.size()) : m.data;
+        ASSERT_NE(stored.size() == m.data.size(), m.packed);
+        entries.push_back({m.name, static_cast<uint32_t>(stored.size()), static_cast<uint32_t>(m.data.size()),
+                           static_cast<uint32_t>(4 + indexSize + data.size())});
+        data.insert(data.end(), stored.begin(), stored.end());
+    }
+    UseArchive(arctool::AssembleArchive(entries, data), true);
+    CSpriteTexture target;
+    target.Create(0, 0, 64, 48, -1);
+    player->SetTarget(&target);
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.name);
+        target.Clear();
+        if (!m.plays) {
+            EXPECT_EQ(player->PlayFile(m.name), 0);
+            EXPECT_FALSE(player->IsPlaying());
+            EXPECT_FALSE(MovieBit());
+            std::vector<std::string> texts = MessageTexts();
+            EXPECT_EQ(texts.size(), 1u);
+            if (!texts.empty()) {
+                EXPECT_NE(texts[0].find(m.name), std::string::npos) << plat::SjisToUtf8(texts[0]);
+            }
+            continue;
+        }
+        if (player->PlayFile(m.name) != 1) {
+            ADD_FAILURE() << "does not play";
+            continue;
+        }
+        Period();
+        EXPECT_EQ(movtool::FrameIndexOf(Pixel(target, 32, 24) & 0xFFFFFF), 0);
+        EXPECT_GT(PlayToEnd(3), 2000.0);
+        EXPECT_EQ(movtool::FrameIndexOf(Pixel(target, 32, 24) & 0xFFFFFF), 19);
+        EXPECT_TRUE(MessageTexts().empty());
+    }
+    player->Stop();
 }
 
 TEST_F(MediaStreamTest, AMovieThatFailsWhilePlayingStopsItsPlayerWithOneMessage) {

@@ -184,6 +184,29 @@ TEST_F(MovieCueTest, ASoundCuePlaysOnlyWhenArmedThenTheSegmentAndTheListEnds) {
     EXPECT_TRUE(MessageTexts().empty());
 }
 
+// At the end of a list the player hands over to its prepared successor: the old one is
+// stopped first, so the new list's first sound cue is heard and the movie bit stays set.
+TEST_F(MovieCueTest, AHandOverKeepsTheSuccessorsFirstSoundCueAndTheMovieBit) {
+    CMediaStream next;
+    ASSERT_EQ(next.Setup(), S_OK);
+    next.SetTarget(&target);
+    // Armed, as a player is once it has played a list.
+    ASSERT_EQ(next.PlayCue("CUE.CUE", 2), 1);
+    next.Stop();
+    ASSERT_EQ(player->PlayCue("CUE.CUE", 2), 1);
+    ASSERT_EQ(next.PrepareCue("CUE.CUE", 1), 1);
+    player->SetHandOver();
+    player->SetSuccessor(&next);
+    EXPECT_EQ(Shown(60 * 2), Range(60, 62));
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->GetMediaControl(), nullptr) << "the old graph is released";
+    ASSERT_TRUE(next.IsPlaying());
+    EXPECT_TRUE(CuePlays()) << "the new list's sound cue";
+    EXPECT_TRUE(doc->TestSystemFlag(STATUS_MOVIE_PLAYING));
+    next.Stop();
+    EXPECT_TRUE(MessageTexts().empty());
+}
+
 TEST_F(MovieCueTest, DamagedCueFilesAndListsStopThePlayerWithAMessage) {
     auto failed = [&](const std::string& cue, int32_t list) {
         SCOPED_TRACE(cue + " " + std::to_string(list));

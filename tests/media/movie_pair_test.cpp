@@ -276,6 +276,37 @@ TEST_F(MoviePairTest, AChainedListsFirstFrameFollowsTheOldListsLastAtItsLoopOrEn
     EXPECT_FALSE(Playing(1));
 }
 
+// A cross-fade whose new list cannot be opened, from either player, leaves player 1
+// drawing into layer 0 again: a list chained onto it later is seen there.
+TEST_F(MoviePairTest, AfterAFailedCrossFadeAChainedListIsSeenOnLayer0) {
+    for (bool fromPlayer1 : {false, true}) {
+        SCOPED_TRACE(fromPlayer1 ? "player 1 played" : "player 0 played");
+        pair->Stop();
+        ASSERT_EQ(pair->PlayCrossFade("A.CUE", 0), 1);
+        if (fromPlayer1) {
+            StartMixing();
+            ASSERT_EQ(pair->PlayCrossFade("B.CUE", 0), 1);
+            StopMixing();
+            ASSERT_TRUE(Playing(1));
+        }
+        for (int i = 0; i < 2; ++i) Period();
+        EXPECT_EQ(pair->PlayCrossFade("NONE.CUE", 0), 0);
+        EXPECT_EQ(plat::message_box_recorder::Take().size(), 1u);
+        EXPECT_FALSE(Playing(0));
+        EXPECT_FALSE(Playing(1));
+        EXPECT_FALSE(pair->GetOverlay()->IsVisible());
+
+        ASSERT_EQ(pair->PlayCrossFade("A.CUE", 2), 1);
+        pair->PlayChained("B.CUE", 1);
+        ASSERT_TRUE(Playing(1)) << "prepared";
+        std::vector<int> frames = Frames(90);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_GE(frames.back(), kSecond) << "the chained list plays on layer 0";
+        EXPECT_FALSE(Playing(0));
+        EXPECT_TRUE(Playing(1));
+    }
+}
+
 TEST_F(MoviePairTest, TheMovieVolumeFollowsItsSettingAndSilencesBothPlayers) {
     SetConfigInt("/Config/Music/Volume", 40);
     SetConfigInt("/Config/Effect/Volume", 60);

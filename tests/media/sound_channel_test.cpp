@@ -124,6 +124,31 @@ TEST_F(SoundChannel, ThePoolHoldsFifteenStreams) {
     EXPECT_EQ(CDirectSound::SoundMemoryLeft(), full);
 }
 
+// A stream whose buffer cannot be made keeps failing, holds no pool memory, and is made
+// whole by a later Create that can make its buffer.
+TEST_F(SoundChannel, AStreamWhoseBufferFailedFailsAgainUntilOneCanBeMade) {
+    const uint32_t full = CDirectSound::SoundMemoryLeft();
+    WAVEFORMATEX unplayable = kGameSoundFormat;
+    unplayable.samplesPerSec = 22050;
+    unplayable.avgBytesPerSec = 88200;
+    std::string arc = Archive("music.arc", {{"A.WAV", RampWave(kRate / 5)}});
+    for (bool notify : {false, true}) {
+        SCOPED_TRACE(notify ? "notify" : "polling");
+        std::unique_ptr<CWaveSoundThread> stream(notify ? static_cast<CWaveSoundThread*>(new CWaveSoundNotify)
+                                                        : new PolledStream);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(stream->Create(unplayable, kStaging), 0);
+            EXPECT_EQ(stream->GetError(), 3);
+            EXPECT_EQ(CDirectSound::SoundMemoryLeft(), full) << "the staging block is given back";
+        }
+        CWavePcmManager* channel = Channel(arc, stream.release());
+        channel->Play("A.WAV");
+        EXPECT_TRUE(channel->IsPlaying());
+        EXPECT_NE(FramesUntilStopped(channel, kRate, nullptr), 0u);
+        channels.clear();
+    }
+}
+
 // A block whose charge is more than what is left is still given, after a message, and the
 // count stops at 0; giving it back restores what it took.
 TEST_F(SoundChannel, AnOverchargedBlockLeavesNothingAndGivesBackWhatItTook) {
