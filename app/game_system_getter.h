@@ -43,3 +43,14 @@ void OpenConfigScreens();
 // slot 110 is written from the current capture. False when there is no save page or the
 // save failed (what failed has been shown).
 bool RunHubAutoSave();
+
+// The save slots' system file (flag file 0), for the parts below the save model.
+// A damaged system file is kept aside under another name and made again from the slots'
+// own flag files, and the player is told once; the document's start-up calls it before
+// the start-up script can read the file.
+void RepairDamagedSystemFile();
+// After the game state came back from a save, a backlog entry or a choice record: the
+// save-slot table and value flags 53 (a save exists), 56 (continue) and 57 (quick save)
+// are taken from the system file again. They say what the save folder holds now, not
+// what it held when that state was taken. Nothing when the flag store cannot hold them.
+void TakeSaveSlotsFromSystemFile();

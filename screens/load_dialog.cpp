@@ -2,6 +2,7 @@
 
 #include "app/config_accessors.h"
 #include "app/config_keys.h"
+#include "app/game_system_getter.h"
 #include "app/save_file_names.h"
 #include "app/str_util.h"
 #include "screens/confirm_dialog.h"
@@ -56,7 +57,8 @@ bool CLoadDialog::LoadSaveNumber(unsigned n) {
         if (CKeyedValueStore* savePoint = doc.GetSavePointStore()) savePoint->Assign(store);
     }
     flagFamily.AssignFlagStore(flags);
-    flagFamily.LoadValueRange(0, static_cast<int32_t>(kQuickSaveExistsFlag), 1);
+    // The slot's copy of the table and of value flags 53, 56 and 57 is as old as the save.
+    TakeSaveSlotsFromSystemFile();
     SetConfigInt(config_keys::kOneMes.path, 0);
     throw CPelmorDoc::DOCUMENT_RESTORE;
 }
@@ -75,7 +77,15 @@ bool CLoadDialog::LoadPanel(unsigned slot) {
     return LoadSaveNumber(FileNumber(slot));
 }
 
+bool CLoadDialog::SavedInTable(unsigned slot) {
+    if (GetSlotTable(*m_Document->GetFlagStore()).IsUsed(slot)) return true;
+    // A deleted save keeps its files on disk; only the table says it is gone.
+    ShowSaveFileMessage(FormatString("%s が存在しません", GetSaveDataFileName(FileNumber(slot)).c_str()));
+    return false;
+}
+
 bool CLoadDialog::QuickLoad() {
+    if (!ReadSlotTable() || !SavedInTable(kFirstQuickSlot)) return false;
     // The base's wait for the decide keys, not the page's decide handler.
     ISelect::Decide();
     return LoadSaveNumber(FileNumber(kFirstQuickSlot));
@@ -88,6 +98,7 @@ bool CLoadDialog::Continue() {
         ShowSaveFileMessage(FormatString("続きのセーブスロット %u はありません", slot));
         return false;
     }
+    if (!SavedInTable(slot)) return false;
     ISelect::Decide();
     return LoadSaveNumber(FileNumber(slot));
 }

@@ -4,9 +4,10 @@
 // A load reads the slot's choice history, save data and flag set, each checked whole,
 // before anything of the running game changes; a missing or damaged file is shown by
 // name and nothing is loaded (the answer is false). Once all three are read, the global
-// byte flags are merged into flag file 0, the three are put in place, value flag 57 is
-// read again from file 0, read skip is switched off ("/Config/OneMes" := 0), and the
-// load ends by throwing the document code that rebuilds the scene (3).
+// byte flags are merged into flag file 0, the three are put in place, the slot table and
+// value flags 53, 56 and 57 are taken from file 0 again (the save's copies are as old as
+// the save), read skip is switched off ("/Config/OneMes" := 0), and the load ends by
+// throwing the document code that rebuilds the scene (3).
 #pragma once
 
 #include "screens/save_load.h"
@@ -20,10 +21,12 @@ public:
     bool LoadSlot(unsigned slot);
     // The quick (100) and automatic (110) panels: their slot, when used, at once.
     bool LoadPanel(unsigned slot);
-    // Once every decide input is released, save number 101 (the newest quick save); the
-    // table is not asked: callers offer it only while value flag 57 is set.
+    // Once every decide input is released, save number 101 (the newest quick save).
+    // Callers offer it only while value flag 57 is set; a slot 100 that the table in
+    // file 0 holds empty (deleted) is refused with the missing save's message all the same.
     bool QuickLoad();
-    // The continue slot of the table in file 0, once every decide input is released.
+    // The continue slot of the table in file 0, once every decide input is released;
+    // refused as above when its record is empty.
     bool Continue();
 
 protected:
@@ -32,4 +35,7 @@ protected:
     void DecidePage(int area) override;
     // Loads save number n (slot n - 1): throws the rebuild code, or answers false.
     bool LoadSaveNumber(unsigned n);
+    // Whether the table read last holds the slot used; else "%s が存在しません" is shown
+    // with the slot's save-data file.
+    bool SavedInTable(unsigned slot);
 };

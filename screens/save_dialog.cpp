@@ -88,7 +88,7 @@ bool CSaveDialog::WriteSlot(unsigned slot, const std::string* comment) {
         ShowSaveFileMessage(FormatString("セーブスロット %u はありません", slot));
         return false;
     }
-    if (!ReadSlotTable()) return false;
+    if (!ReadSlotTable(true)) return false;
     CSaveTransaction transaction;
     if (StageSlot(transaction, slot, comment) && transaction.Commit()) return true;
     RestoreFromSystemFile();
@@ -109,13 +109,13 @@ bool CSaveDialog::RotateAndWrite(unsigned first, unsigned last) {
 }
 
 bool CSaveDialog::QuickSave(int) {
-    if (!ReadSlotTable()) return false;
+    if (!ReadSlotTable(true)) return false;
     SetValueFlag(kQuickSaveExistsFlag, 1);
     return RotateAndWrite(kFirstQuickSlot, kFirstAutoSlot);
 }
 
 bool CSaveDialog::AutoSave() {
-    if (!ReadSlotTable()) return false;
+    if (!ReadSlotTable(true)) return false;
     SetValueFlag(kSaveExistsFlag, 1);
     return RotateAndWrite(kFirstAutoSlot, kSceneSkipSlot);
 }

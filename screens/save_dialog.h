@@ -7,7 +7,8 @@
 // older saves one slot along, all through one journal (script/save_journal.h): after a
 // crash at any moment, file 0 is whole and every used slot has its own complete set of
 // files, old or new. A save that fails is shown by what failed and changes nothing on
-// disk; the table and the flags are then read back from file 0.
+// disk; the table and the flags are then read back from file 0. Every save starts from
+// the table and value flags 53, 56 and 57 of file 0, whatever the running game's copy says.
 //
 // While the files are made, status-word bit 0x100 (a history entry is open) is clear and
 // bit 0x1000 (a snapshot is being taken) set, so the slot's flag file holds them so; on

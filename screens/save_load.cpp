@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/game_system_getter.h"
 #include "app/save_file_names.h"
 #include "app/str_util.h"
 #include "platform/device_context.h"
@@ -14,6 +15,7 @@
 #include "render/sprite_layer.h"
 #include "screens/confirm_dialog.h"
 #include "screens/save_slot_table.h"
+#include "screens/system_file_repair.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
 #include "script/pelmor_doc.h"
@@ -23,11 +25,6 @@
 using namespace save_slots;
 
 namespace {
-
-// Reads flag file 0 into `file`.
-SaveFileRead ReadSystemFile(FLAG_SET& file) {
-    return LoadSaveFile(GetFlagFileName(0), [&file](CValueReader& reader) { return file.Read(reader); });
-}
 
 const size_t kModelFlags[] = {kSaveExistsFlag, kContinueExistsFlag, kQuickSaveExistsFlag};
 
@@ -44,14 +41,43 @@ void EmptyRecord(CSaveSlotTable& table, unsigned slot) {
     table.Set(slot, record);
 }
 
+bool HoldsSlotTable(const FLAG_SET& flags) {
+    return flags.tempBytes.size() >= kTableSize && flags.valueFlags.size() > kQuickSaveExistsFlag;
+}
+
+// The table (bytes 0-5692 of flag file 0) into flags that hold it, and value flags 53, 56
+// and 57 with it when asked. A system file that is not there yet holds no saves.
+bool TakeSlotsFromSystemFile(FLAG_SET& flags, bool withFlags) {
+    RecoverSaveJournal();
+    FLAG_SET file;
+    switch (ReadSystemFile(file)) {
+        case SaveFileRead::kFailed:
+            return false;
+        case SaveFileRead::kMissing:  // no system file yet: no save has been made
+        case SaveFileRead::kRead:
+            break;
+    }
+    // The bytes the file does not have are those of an empty table.
+    for (size_t i = 0; i < kTableSize; ++i) flags.tempBytes[i] = i < file.tempBytes.size() ? file.tempBytes[i] : 0;
+    if (withFlags)
+        for (size_t i : kModelFlags) flags.valueFlags[i] = ValueFlagOf(file, i);
+    return true;
+}
+
 }  // namespace
 
 CSaveSlotTable GetSlotTable(FLAG_SET& flags) { return CSaveSlotTable(flags.tempBytes); }
 
+void TakeSaveSlotsFromSystemFile() {
+    CPelmorDoc* doc = FindDocument();
+    FLAG_SET* flags = doc ? doc->GetFlagStore() : nullptr;
+    // Flags that cannot hold the table belong to a game that makes no saves in slots.
+    if (flags && HoldsSlotTable(*flags)) TakeSlotsFromSystemFile(*flags, true);
+}
+
 FLAG_SET* ISaveLoad::CheckedFlagStore() {
     FLAG_SET* flags = m_Document ? m_Document->GetFlagStore() : nullptr;
-    if (flags && flags->tempBytes.size() >= kTableSize && flags->valueFlags.size() > kQuickSaveExistsFlag)
-        return flags;
+    if (flags && HoldsSlotTable(*flags)) return flags;
     ShowSaveFileMessage(FormatString(
         "フラグが足りないためセーブとロードができません。\n一時フラグ %zu バイトと値フラグ %zu 個が必要です（いまは %zu バイトと %zu 個）",
         kTableSize, kQuickSaveExistsFlag + 1, flags ? flags->tempBytes.size() : 0, flags ? flags->valueFlags.size() : 0));
@@ -65,21 +91,7 @@ void ISaveLoad::SetValueFlag(size_t index, int32_t value) {
 
 bool ISaveLoad::ReadSlotTable(bool withFlags) {
     FLAG_SET* flags = CheckedFlagStore();
-    if (!flags) return false;
-    RecoverSaveJournal();
-    FLAG_SET file;
-    switch (ReadSystemFile(file)) {
-        case SaveFileRead::kFailed:
-            return false;
-        case SaveFileRead::kMissing:  // no system file yet: no save has been made
-        case SaveFileRead::kRead:
-            break;
-    }
-    // The bytes the file does not have are those of an empty table.
-    for (size_t i = 0; i < kTableSize; ++i) flags->tempBytes[i] = i < file.tempBytes.size() ? file.tempBytes[i] : 0;
-    if (withFlags)
-        for (size_t i : kModelFlags) flags->valueFlags[i] = ValueFlagOf(file, i);
-    return true;
+    return flags && TakeSlotsFromSystemFile(*flags, withFlags);
 }
 
 bool ISaveLoad::BuildSystemFile(std::vector<uint8_t>& bytes, bool mergeGlobalFlags) {

@@ -9,7 +9,9 @@
 // The slot table (save_slot_table.h) is read from flag file 0 before every use and
 // changed in the system data; file 0 always holds the current table. Value flags kept
 // here: 53 a save exists, 56 a continue slot exists, 57 the newest quick save exists;
-// each change is stored in file 0 with the table.
+// each change is stored in file 0 with the table. They describe the save folder, not a
+// moment of the story, so they are taken from file 0 before every save and after every
+// load or jump back (a slot's or a history entry's copy would bring back deleted saves).
 //
 // The flag store must hold the whole table (5693 temp bytes) and value flag 57; with
 // less, saving, loading and deleting are refused with a message.
@@ -113,8 +115,10 @@ public:
 
     // Reads the table (bytes 0-5692 of flag file 0) into the system data, and value flags
     // 53, 56 and 57 with it when asked. A system file that is not there yet holds no
-    // saves: the table and those flags become 0. False, after a message, when the file is
-    // damaged or the flag store cannot hold the table; nothing changes then.
+    // saves: the table and those flags become 0. A damaged one is kept aside and made
+    // again from the slots' flag files (system_file_repair.h). False, after a message,
+    // when it cannot be read or mended or the flag store cannot hold the table; nothing
+    // changes then.
     bool ReadSlotTable(bool withFlags = false);
 
     // Deletes a used slot below 110 after the delete confirmation (kind 5): its record

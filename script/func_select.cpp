@@ -1,5 +1,6 @@
 #include "script/func_select.h"
 
+#include "app/game_system_getter.h"
 #include "app/save_file_names.h"
 #include "app/str_util.h"
 #include "script/choice_display.h"
@@ -82,6 +83,8 @@ void CFuncSelect::GoToRecord(const CHOICE_RECORD& record) {
         m_Flags->valueFlags = own.valueFlags;
         if (SCRIPT_VALUE* choicePoint = m_Doc->GetSystemVariable(SV_CHOICE_POINT)) *choicePoint = record.choicePoint;
         m_Doc->SetStatusBits(STATUS_FROM_CHOICE | STATUS_SNAPSHOT);
+        // The record's copy of the save flags is as old as the record.
+        TakeSaveSlotsFromSystemFile();
     }
     if (CKeyedValueStore* store = m_Doc->GetCurrentStore()) store->Assign(record.saveData);
     if (CKeyedValueStore* store = m_Doc->GetSavePointStore()) store->Assign(record.saveData);

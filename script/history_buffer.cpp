@@ -4,6 +4,7 @@
 
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
+#include "app/game_system_getter.h"
 #include "script/func_flag.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
@@ -77,6 +78,9 @@ void CHistoryBuffer::JumpBack(int32_t index) {
     CPelmorDoc* doc = GetDocument();
     if (CKeyedValueStore* store = doc->GetCurrentStore()) store->Assign(entry.saveData);
     flagFamily.AssignFlagStore(entry.flagSet);
+    // The entry's copy of the save flags is as old as the entry; saves made or deleted
+    // since then are what the system file says.
+    TakeSaveSlotsFromSystemFile();
     SetConfigInt(config_keys::kOneMes.path, 0);
     throw CPelmorDoc::DOCUMENT_RESTORE;
 }

@@ -80,6 +80,8 @@ void CPelmorDoc::Init() {
     m_SoundStarted = true;
     // A save that a crash interrupted is finished before anything reads the save folder.
     RecoverSaveJournal();
+    // A damaged system file would stop every save; it is kept aside and made again.
+    RepairDamagedSystemFile();
     CreateFlagStore();
     CreateSaveStores();
     CreateChoiceHistory();

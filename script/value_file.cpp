@@ -146,7 +146,9 @@ SaveFileRead ReadSaveFile(const std::string& name, std::vector<uint8_t>& bytes, 
 
 }  // namespace
 
-SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CValueReader&)>& parse) {
+SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CValueReader&)>& parse,
+                          std::string* damage) {
+    if (damage) damage->clear();
     std::vector<uint8_t> bytes;
     std::string error;
     switch (ReadSaveFile(name, bytes, &error)) {
@@ -160,6 +162,10 @@ SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CVal
     }
     CValueReader reader(bytes);
     if (parse(reader)) return SaveFileRead::kRead;
+    if (damage) {
+        *damage = reader.GetError().empty() ? "?" : reader.GetError();
+        return SaveFileRead::kFailed;
+    }
     ShowSaveFileMessage(FormatString("%s は壊れているため読み込めません。\n%s", name.c_str(), reader.GetError().c_str()));
     return SaveFileRead::kFailed;
 }

@@ -71,8 +71,12 @@ enum class SaveFileRead {
 
 // Reads a whole save file (name in the program's Windows form) and hands its bytes to `parse`, which reads them into an
 // object of its own (so that a damaged file replaces nothing). A file that cannot be
-// read or that `parse` finds damaged is shown as damaged: kFailed.
-SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CValueReader&)>& parse);
+// read or that `parse` finds damaged is shown as damaged: kFailed. A caller that mends
+// damaged files itself passes `damage`: a file read whole that `parse` refuses is then
+// not shown, and *damage says what did not fit (kFailed with *damage empty: it could not
+// be read, which has been shown).
+SaveFileRead LoadSaveFile(const std::string& name, const std::function<bool(CValueReader&)>& parse,
+                          std::string* damage = nullptr);
 
 // Writes a whole save file through the atomic replacement: true once the new file is in
 // place. On failure the old file stays, and "%s が作成出来ません。\n%s" (file name, the

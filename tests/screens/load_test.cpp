@@ -3,9 +3,15 @@
 // are shown by name and change nothing.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
 #include "app/config_accessors.h"
 #include "app/config_keys.h"
 #include "script/flag_set.h"
+#include "script/history_buffer.h"
 #include "tests/screens/save_fixture.h"
 
 using namespace save_slots;
@@ -58,9 +64,14 @@ TEST_F(LoadTest, ASavedStateComesBackWholeAndTheSceneIsRebuilt) {
     EXPECT_EQ(CodeOf([&] { loads().LoadSlot(3); }), CPelmorDoc::DOCUMENT_RESTORE);
     EXPECT_EQ(g_DialogScript.kindsAsked, std::vector<int>({2}));
     GameState loaded = State();
-    // Value flag 57 is the system file's, and the slot's flag file had 0.
-    EXPECT_EQ(ValueFlag(57), 1);
-    loaded.flags.valueFlags[57] = saved.flags.valueFlags[57];
+    // The table and value flags 53, 56 and 57 are the system file's (the quick save is in
+    // them), not the slot's.
+    const FLAG_SET file0 = ReadFlagFile(0);
+    EXPECT_TRUE(std::equal(file0.tempBytes.begin(), file0.tempBytes.begin() + kTableSize, flags().tempBytes.begin()));
+    EXPECT_TRUE(table().IsUsed(kFirstQuickSlot));
+    EXPECT_EQ(std::vector<int>({ValueFlag(53), ValueFlag(56), ValueFlag(57)}), std::vector<int>({1, 1, 1}));
+    std::copy_n(saved.flags.tempBytes.begin(), kTableSize, loaded.flags.tempBytes.begin());
+    for (size_t i : {53, 56, 57}) loaded.flags.valueFlags[i] = saved.flags.valueFlags[i];
     // The slot's flag file holds the snapshot bit that was set while it was written.
     loaded.flags.systemVariables[SV_STATUS] = saved.flags.systemVariables[SV_STATUS];
     EXPECT_EQ(loaded.flags, saved.flags);
@@ -164,5 +175,110 @@ TEST_F(LoadTest, DamagedOrMissingFilesAreShownByNameAndLoadNothing) {
                   std::string::npos)
             << shown[0];
         EXPECT_EQ(State(), before) << c.file;
+    }
+}
+
+TEST_F(LoadTest, TheSaveFlagsFollowTheSystemFileAfterLoadsAndJumpsAndBeforeSaves) {
+    // The three flags a save exists (53), continue (56) and quick save (57) say what the
+    // save folder holds; a slot, a backlog entry or a choice record carries them as they
+    // were when it was taken. Continue and quick load load exactly when their flag is on.
+    auto jumpBack = [&] {
+        CHistoryBuffer& history = *vm().GetHistory();
+        return CodeOf([&] { history.JumpBack(history.GetCurrentIndex()); });
+    };
+    // A backlog entry and a choice record taken now.
+    vm().GetHistory()->Create(2);
+    auto snapshot = [&] {
+        ASSERT_TRUE(vm().GetHistory()->Advance());
+        doc->GetChoiceHistory()->Add(flags(), *doc->GetCurrentStore());
+    };
+    auto stateFlags = [&] { return std::array<int, 3>{ValueFlag(53), ValueFlag(56), ValueFlag(57)}; };
+    const struct {
+        const char* name;
+        std::function<void()> play;
+        std::optional<std::array<int, 3>> flags;  // none: only the loads are checked
+    } cases[] = {
+        {"the continue slot deleted, an older save loaded, then an automatic save",
+         [&] {
+             MakeState(1);
+             ASSERT_TRUE(saves().WriteSlot(1));
+             ASSERT_TRUE(saves().WriteSlot(2));
+             ASSERT_TRUE(saves().DeleteSlot(2));
+             ASSERT_EQ(CodeOf([&] { loads().LoadSlot(1); }), CPelmorDoc::DOCUMENT_RESTORE);
+             ASSERT_TRUE(saves().AutoSave());
+         },
+         std::array<int, 3>{1, 0, 0}},
+        {"quick slot 100 deleted, then a jump back to a line after that quick save",
+         [&] {
+             ASSERT_TRUE(saves().QuickSave(1));
+             snapshot();
+             ASSERT_TRUE(saves().DeleteSlot(kFirstQuickSlot));
+             ASSERT_EQ(jumpBack(), CPelmorDoc::DOCUMENT_RESTORE);
+         },
+         std::array<int, 3>{0, 0, 0}},
+        {"quick slot 100 deleted, then back to a choice taken after that quick save",
+         [&] {
+             ASSERT_TRUE(saves().QuickSave(1));
+             snapshot();
+             ASSERT_TRUE(saves().WriteSlot(3));
+             ASSERT_TRUE(saves().DeleteSlot(kFirstQuickSlot));
+             ASSERT_EQ(Run(Make(FamilyCall(1, 5) + "end\n")), CPelmorDoc::DOCUMENT_RESTORE);
+         },
+         std::array<int, 3>{1, 1, 0}},
+        {"an early automatic save loaded after later saves",
+         [&] {
+             ASSERT_TRUE(saves().AutoSave());
+             ASSERT_TRUE(saves().QuickSave(1));
+             ASSERT_TRUE(saves().WriteSlot(4));
+             ASSERT_EQ(CodeOf([&] { loads().LoadPanel(kFirstAutoSlot); }), CPelmorDoc::DOCUMENT_RESTORE);
+         },
+         std::array<int, 3>{1, 1, 1}},
+        {"a system file whose flags still offer deleted saves",
+         [&] {
+             ASSERT_TRUE(saves().WriteSlot(2));
+             ASSERT_TRUE(saves().QuickSave(1));
+             ASSERT_TRUE(saves().DeleteSlot(kFirstQuickSlot));
+             FLAG_SET file0 = ReadFlagFile(0);
+             file0.valueFlags[56] = file0.valueFlags[57] = SCRIPT_VALUE::Integer(1);
+             std::vector<uint8_t> bytes;
+             file0.Write(bytes);
+             dir.Write("savedata/FLAG000", bytes);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveSaveFiles();
+        for (size_t i : {53, 56, 57}) flags().valueFlags[i] = SCRIPT_VALUE::Integer(0);
+        std::fill(flags().tempBytes.begin(), flags().tempBytes.end(), 0);
+        g_DialogScript = {};
+        vm().GetHistory()->Reset();
+        doc->GetChoiceHistory()->Clear();
+        c.play();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(Messages().empty());
+        const std::array<int, 3> offered = c.flags ? *c.flags : std::array<int, 3>{1, 0, 0};
+        if (c.flags) {
+            EXPECT_EQ(stateFlags(), *c.flags);
+            const FLAG_SET file0 = ReadFlagFile(0);
+            EXPECT_EQ((std::array<int, 3>{file0.valueFlags[53].value, file0.valueFlags[56].value,
+                                          file0.valueFlags[57].value}),
+                      *c.flags);
+        }
+        // A slot that is not offered (or whose record is empty) is refused by name.
+        for (auto [flag, load] : {std::pair<int, std::function<void()>>{offered[1], [&] { loads().Continue(); }},
+                                  {offered[2], [&] { loads().QuickLoad(); }}}) {
+            EXPECT_EQ(CodeOf(load), flag ? CPelmorDoc::DOCUMENT_RESTORE : -1);
+            const std::vector<std::string> shown = Messages();
+            if (flag) {
+                EXPECT_TRUE(shown.empty());
+            } else {
+                EXPECT_EQ(shown.size(), 1u);
+                for (const std::string& text : shown)
+                    EXPECT_NE(text.find("SaveData"), std::string::npos) << text;
+                for (const std::string& text : shown)
+                    EXPECT_NE(text.find(" が存在しません"), std::string::npos) << text;
+            }
+        }
     }
 }

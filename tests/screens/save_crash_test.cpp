@@ -1,10 +1,13 @@
 // Saves killed at random moments. A forked writer makes numbered, quick and automatic
 // saves one after the other, each marked by a counter in its flags, its save store, its
 // choice file, the colour of its thumbnail and the year of its record, and reports each
-// save that returned. The test kills it with SIGKILL after a random time, carries the
-// journal out as the next start would, and checks that the system file is whole, that
-// every used slot's four files carry the counter of its record, that the last reported
-// save is there, and that every slot loads.
+// save that returned with the time it took. The test lets it land a random number of
+// saves (none to two), kills it with SIGKILL a random part of one save's time later,
+// carries the journal out as the next start would, and checks that the system file is
+// whole, that every used slot's four files carry the counter of its record, that the
+// last reported save is there, and that every slot loads. The moment of the kill is
+// counted in the writer's own saves, so a busy machine changes where kills fall, not
+// whether the checks hold.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,17 +30,23 @@ constexpr uint32_t kCounterKey = MakeStoreKey(1, 1);
 
 uint32_t ColourOf(int counter) { return 0xFF000000u | ((static_cast<uint32_t>(counter) * 2654435761u) >> 8); }
 
+// What the writer reports through its pipe: first {0, true, 0} once it runs, then each
+// save with its counter, whether it landed and how long it took.
+struct SaveReport {
+    int counter;
+    bool saved;
+    long long micros;
+};
+
 class SaveCrashTest : public SaveFixture {
 protected:
-    // The writer: never returns; each save that returned is written to the pipe.
+    // The writer: never returns; each save is reported to the pipe as it returns.
     [[noreturn]] void Writer(int first, int pipeOut) {
         TestSaveDialog page;
-        // A zero first says the writer is running, so that the kill's random moment is
-        // counted from its first save and not from the fork, whose time a busy machine
-        // stretches far beyond one save's.
-        const int ready = 0;
+        const SaveReport ready{0, true, 0};
         if (write(pipeOut, &ready, sizeof ready) != sizeof ready) _exit(3);
         for (int counter = first;; ++counter) {
+            const auto start = std::chrono::steady_clock::now();
             flags().valueFlags[kCounterFlag] = SCRIPT_VALUE::Integer(counter);
             doc->GetSavePointStore()->Set({kCounterKey, {SCRIPT_VALUE::Integer(counter)}});
             doc->GetChoiceHistory()->SetCurrentIndex(counter);
@@ -56,7 +65,10 @@ protected:
                     saved = page.AutoSave();
                     break;
             }
-            if (saved && write(pipeOut, &counter, sizeof counter) != sizeof counter) _exit(3);
+            const SaveReport report{
+                counter, saved,
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()};
+            if (write(pipeOut, &report, sizeof report) != sizeof report) _exit(3);
         }
     }
 
@@ -123,15 +135,8 @@ TEST_F(SaveCrashTest, SavesKilledAtRandomMomentsLeaveWholeSlots) {
     const unsigned seed = seedSource();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // The time of one save here, so that the kills fall at every stage of the first few
-    // saves whatever the disk.
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(saves().QuickSave(1));
-    ASSERT_TRUE(saves().AutoSave());
-    const auto oneSave = std::max<long long>(
-        1000, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 2);
-    ASSERT_TRUE(saves().DeleteAll());
     int next = 1, landedRounds = 0;
+    long long oneSave = 0;  // the writer's last save, in microseconds
     constexpr int kRounds = 60;
     for (int round = 0; round < kRounds && !HasFailure(); ++round) {
         int pipes[2];
@@ -143,27 +148,38 @@ TEST_F(SaveCrashTest, SavesKilledAtRandomMomentsLeaveWholeSlots) {
             Writer(next, pipes[1]);
         }
         close(pipes[1]);
-        int ready = -1;
-        ASSERT_EQ(read(pipes[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ASSERT_EQ(ready, 0);
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, 3 * oneSave)(random)));
+        SaveReport report{-1, false, 0};
+        ASSERT_EQ(read(pipes[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
+        ASSERT_EQ(report.counter, 0);
+        // The saves to let land, then the kill a random part of a save's time later: in
+        // the middle of the next save, or at its very start or end.
+        int lastReported = 0;
+        for (int landed = std::uniform_int_distribution<int>(0, 2)(random); landed > 0;) {
+            ASSERT_EQ(read(pipes[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
+            ASSERT_TRUE(report.saved) << "save " << report.counter << " failed";
+            lastReported = report.counter;
+            oneSave = report.micros;
+            --landed;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long long>(0, std::max<long long>(oneSave, 1000))(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself: " << status;
-        int counter = 0, lastReported = 0;
-        while (read(pipes[0], &counter, sizeof counter) == sizeof counter) lastReported = counter;
+        while (read(pipes[0], &report, sizeof report) == sizeof report) {
+            ASSERT_TRUE(report.saved) << "save " << report.counter << " failed";
+            lastReported = report.counter;
+        }
         close(pipes[0]);
         const int newest = CheckSaves(lastReported, round);
         if (newest >= next) ++landedRounds;
         next = std::max(next, newest) + 1;
         next = std::max(next, lastReported + 1);
     }
-    // Many rounds got a save through before the kill.
-    EXPECT_GT(landedRounds, kRounds / 4);
     // Kills fell in the middle of saves, before and after their journals.
     EXPECT_GT(m_StagedLeft, 0);
+    RecordProperty("rounds with a save landed", std::to_string(landedRounds));
     RecordProperty("one save (us)", std::to_string(oneSave));
     RecordProperty("rounds with a journal left", std::to_string(m_JournalsLeft));
     RecordProperty("rounds with staged files left", std::to_string(m_StagedLeft));

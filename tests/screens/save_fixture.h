@@ -3,7 +3,10 @@
 // the test paints, a fixed local time and confirmations answered by the test.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +103,13 @@ protected:
         for (const std::string& name : plat::ListFolder(dir.File("savedata")))
             if (plat::FileExists(SavePath(name))) files[name] = SaveFile(name);
         return files;
+    }
+    // Removes the files of the save folder but "keep" and those `kept` names.
+    void RemoveSaveFiles(const std::function<bool(const std::string&)>& kept = nullptr) const {
+        for (const std::string& name : plat::ListFolder(dir.File("savedata"))) {
+            if (name == "keep" || (kept && kept(name))) continue;
+            EXPECT_EQ(unlink(SavePath(name).c_str()), 0) << name;
+        }
     }
     static std::string Number(unsigned n) {
         char text[8];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/game_system_getter.h"
 #include "script/flag_set.h"
 #include "script/value_file.h"
 #include "tests/screens/save_fixture.h"
@@ -319,7 +320,7 @@ TEST_F(SaveSlotsTest, ASaveThatFailsChangesNothingOnDisk) {
     EXPECT_EQ(CounterOfFile(101), 4);
 }
 
-TEST_F(SaveSlotsTest, TheSystemFileIsGrownToHoldTheTableAndADamagedOneRefusesSaves) {
+TEST_F(SaveSlotsTest, TheSystemFileIsGrownToHoldTheTable) {
     // Written by a script before it sized the flags: too short for the table.
     FLAG_SET system;
     system.tempBytes.assign(10, 7);
@@ -333,21 +334,72 @@ TEST_F(SaveSlotsTest, TheSystemFileIsGrownToHoldTheTableAndADamagedOneRefusesSav
     EXPECT_TRUE(CSaveSlotTable(file0.tempBytes).IsUsed(1));
     EXPECT_EQ(file0.valueFlags.size(), kQuickSaveExistsFlag + 1);
     EXPECT_EQ(file0.valueFlags[kSaveExistsFlag].value, 1);
+}
 
-    // A damaged one: its table is unknown, so nothing is saved or deleted over it.
+TEST_F(SaveSlotsTest, ADamagedSystemFileIsKeptAsideAndMadeAgainFromTheSlots) {
+    flags().byteFlags[1500] = 1;  // a global flag, in the first save only
+    ASSERT_TRUE(Save(1, [&] { return saves().WriteSlot(2); }));
+    flags().byteFlags[1500] = 0;
+    ASSERT_TRUE(Save(2, [&] { return saves().QuickSave(1); }));
+    ASSERT_TRUE(Save(3, [&] { return saves().AutoSave(); }));
+    ASSERT_TRUE(Save(4, [&] { return saves().WriteSlot(5); }));
+    // The newest save, whose files are gone but its flag file.
+    ASSERT_TRUE(Save(5, [&] { return saves().WriteSlot(7); }));
+    ASSERT_EQ(unlink(SavePath("SaveData008.dat").c_str()), 0);
     const std::string good = SaveFile("FLAG000");
-    dir.Write("savedata/FLAG000", good.substr(0, good.size() - 3));
-    const auto folder = SaveFolder();
-    const std::vector<std::function<bool()>> operations = {
-        [&] { return saves().WriteSlot(2); }, [&] { return saves().QuickSave(1); },
-        [&] { return saves().AutoSave(); },   [&] { return saves().DeleteSlot(1); },
-        [&] { return saves().DeleteAll(); },
-    };
-    for (const auto& operation : operations) {
-        EXPECT_FALSE(operation());
+    const std::string cut = good.substr(0, good.size() / 2);
+    dir.Write("savedata/FLAG000", cut);
+    const auto damaged = SaveFolder();
+
+    // At the start, or at the first save when the file was damaged later; a second
+    // damaged file is kept beside the first.
+    const struct {
+        const char* when;
+        bool atStart;
+        const char* keptAs;
+    } cases[] = {{"at the start", true, "FLAG000.damaged"}, {"at the first save", false, "FLAG000.damaged2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        RemoveSaveFiles([&](const std::string& name) { return damaged.count(name) || name.find(".damaged") != std::string::npos; });
+        for (const auto& [name, bytes] : damaged) dir.Write("savedata/" + name, bytes);
+        if (c.atStart) RepairDamagedSystemFile();
+
+        ASSERT_TRUE(Save(6, [&] { return saves().WriteSlot(9); }));
         const std::vector<std::string> shown = Messages();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find("FLAG000 は壊れているため読み込めません"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find("壊れていたため"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(std::string("\\") + c.keptAs + " に残して"), std::string::npos) << shown[0];
+        EXPECT_EQ(SaveFile(c.keptAs), cut);
+        EXPECT_EQ(SaveFile("FLAG000.damaged"), cut);
+
+        // The newest save's table, without the slot whose files are gone, and the new save.
+        for (unsigned slot = 0; slot < kSceneSkipSlot; ++slot)
+            EXPECT_EQ(table().IsUsed(slot), slot == 2 || slot == 5 || slot == 9 || slot == 100 || slot == 110) << slot;
+        EXPECT_EQ(table().Get(2).year, 2001);
+        EXPECT_EQ(table().Get(5).year, 2004);
+        const FLAG_SET file0 = ReadFlagFile(0);
+        EXPECT_TRUE(std::equal(flags().tempBytes.begin(), flags().tempBytes.begin() + kTableSize, file0.tempBytes.begin()));
+        EXPECT_EQ(std::vector<int>({file0.valueFlags[53].value, file0.valueFlags[56].value, file0.valueFlags[57].value}),
+                  std::vector<int>({1, 1, 1}));
+        EXPECT_EQ(file0.byteFlags[1500], 1);
+
+        // The other slots load, each its own save.
+        for (auto [slot, counter] : {std::pair{2u, 1}, {100u, 2}, {110u, 3}, {5u, 4}}) {
+            EXPECT_EQ(CodeOf([&] { slot < kFirstQuickSlot ? loads().LoadSlot(slot) : loads().LoadPanel(slot); }),
+                      CPelmorDoc::DOCUMENT_RESTORE)
+                << slot;
+            EXPECT_EQ(ValueFlag(100), counter) << slot;
+        }
+        EXPECT_TRUE(Messages().empty());
     }
-    EXPECT_EQ(SaveFolder(), folder);
+
+    // Without a slot's flag file there is nothing to make it from: the folder holds no
+    // saves, and the next save makes the system file.
+    RemoveSaveFiles([](const std::string& name) { return name.find(".damaged") != std::string::npos; });
+    dir.Write("savedata/FLAG000", cut);
+    ASSERT_TRUE(Save(7, [&] { return saves().WriteSlot(0); }));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(SaveFile("FLAG000.damaged3"), cut);
+    EXPECT_TRUE(table().IsUsed(0));
+    EXPECT_FALSE(table().AnyUsed(1, kSlotCount));
 }
