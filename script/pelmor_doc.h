@@ -249,6 +249,10 @@ public:
     void DetachFromAnimes(CSprite* sprite);
 
 private:
+    // For each loaded script, the pc it goes on from when the scripts above it return:
+    // the return pc of the call made from it (its live pc when it made none).
+    std::vector<uint32_t> LoadedScriptReturnPcs() const;
+
     void OpenUpdateArchive();
     void OpenDataArchive();
     void CreateSprites();
