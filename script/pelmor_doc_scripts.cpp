@@ -39,6 +39,10 @@ void CPelmorDoc::SetScript(std::shared_ptr<CScript> script) {
 
 void CPelmorDoc::CallScript(std::shared_ptr<CScript> script) {
     if (!script) return;
+    if (m_CallStack.size() >= kMaxCallDepth) {
+        ShowScriptError(FormatString("関数の呼び出しが %zu 段を超えました", kMaxCallDepth));
+        throw DOCUMENT_END_SCRIPT;
+    }
     m_CallStack.push_back({m_CurrentScript ? m_CurrentScript->GetPc() : 0, m_CurrentScript});
     m_CurrentScript = std::move(script);
     m_CurrentScript->ComputeLayout();
@@ -60,6 +64,12 @@ bool CPelmorDoc::ReturnFromScript() {
     if (frame.script) frame.script->SetPc(frame.returnPc);
     m_CurrentScript = std::move(frame.script);
     return true;
+}
+
+size_t CPelmorDoc::CountLocalValues() const {
+    size_t count = 0;
+    for (const std::vector<SCRIPT_VALUE>& frame : m_LocalFrames) count += frame.size();
+    return count;
 }
 
 void CPelmorDoc::FreeLoadedScripts() {
@@ -130,7 +140,8 @@ void CPelmorDoc::StoreCallStack(CKeyedValueStore& store) {
 }
 
 void CPelmorDoc::RestoreCallStack(const CKeyedValueStore& store) {
-    for (size_t i = 0; i < 0x10000; ++i) {
+    // A game never saves more scripts than calls can stack; records past that are damage.
+    for (size_t i = 0; i <= kMaxCallDepth; ++i) {
         const KEYED_VALUES* record = store.Find(CallStackKey(i));
         if (!record) return;
         std::shared_ptr<CScript> script = LoadScript(RecordValue(*record, 0).text);
