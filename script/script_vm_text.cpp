@@ -174,7 +174,11 @@ void CScriptVM::Escape(const std::shared_ptr<CScript>& script) {
             doc->SetSystemInt(SV_AREA_TOP, WrapAdd(doc->GetSystemInt(SV_AREA_TOP), dy));
             doc->RunNested(script);
             state.Restore();
-            if (doc->TestSystemFlag(STATUS_RECORD) && doc->TestSystemFlag(STATUS_ENTRY_OPEN)) RecordCode(0);
+            // The run's closing 0 is recorded once, so that replaying the entry goes on
+            // after the run: with every code byte recorded, the fetch of its opcode 0
+            // has recorded it already.
+            if (doc->TestSystemFlag(STATUS_RECORD) && doc->TestSystemFlag(STATUS_ENTRY_OPEN) && !RecordingCodeBytes())
+                RecordCode(0);
             return;
         }
         default:

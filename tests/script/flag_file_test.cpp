@@ -93,6 +93,12 @@ TEST_F(FlagFileTest, FamilySizesSavesAndReadsWholeFiles) {
     family.SetSizes(10, -1, 4, 2);
     EXPECT_EQ(flags().byteFlags.size(), 2001u);
     EXPECT_EQ(Messages().size(), 1u);
+    // Sizes up to the bound are made; one past it is refused, shown, and ends the script.
+    family.SetSizes(2001, 3, CFuncFlag::kMaxFlagCount, 2);
+    EXPECT_EQ(flags().tempBytes.size(), static_cast<size_t>(CFuncFlag::kMaxFlagCount));
+    EXPECT_THROW(family.SetSizes(0, CFuncFlag::kMaxFlagCount + 1, 0, 0), CPelmorDoc::tagDOCUMENT_CODE);
+    EXPECT_EQ(flags().wordFlags.size(), 3u);
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(FlagFileTest, RangeLoadsStopAtTheFlagStoreAndEndWithTheFile) {

@@ -89,3 +89,34 @@ TEST_F(MesrunTest, ExitCodes) {
 
     EXPECT_EQ(Run("end\n").status, 0);
 }
+
+TEST_F(MesrunTest, DamagedScriptsEndAtTheirBoundWithTheirError) {
+    // Each of these few bytes would take memory without end; each ends at its bound
+    // with its error, and the run reaches its end.
+    struct Case {
+        const char* what;
+        std::string source;
+        const char8_t* error;  // as mesrun prints it, in UTF-8
+    };
+    const Case cases[] = {
+        {"a push in a loop", "top:\npush 1\njmp top\n", u8"スタックに積まれた値が 1048576 個を超えました"},
+        {"a function that calls itself", "push 0\npush 1\ndefn over\npush 1\ncall\nret\nover:\npush 1\ncall\nend\n",
+         u8"関数の呼び出しが 10000 段を超えました"},
+        {"a function that ends its script instead of returning",
+         "push 0\npush 1\ndefn over\nend\nover:\npush 1\ncall\njmp over\n", u8"関数の呼び出しが 10000 段を超えました"},
+        {"a string doubled in a loop",
+         "push 1\npush 1\ndefn over\ntop:\npush 0\nldloc\npush 0\nldloc\nadd\npush 0\nstloc\njmp top\n"
+         "over:\npushs \"x\"\npush 1\ncall\nend\n",
+         u8"文字列の長さが 16777216 バイトを超えました"},
+        {"flag sizes past the bound", FamilyCall(14, 0, {0, 0, 0, 30000000}) + "end\n",
+         u8"フラグの大きさ（0, 0, 0, 30000000）が 1048576 を超えています"},
+        {"a sound channel count past the bound", FamilyCall(15, 0, {1000000}) + "end\n",
+         u8"チャンネルの数 1000000 が多すぎます（作成済み 0、合わせて 64 まで）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = Run(c.source);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "error: " + U8(c.error) + "(0)\\ntest.mes\n");
+    }
+}

@@ -221,6 +221,30 @@ TEST_F(ScriptVMTest, ScriptsThatLeaveTheirCodeEndWithAMessage) {
     EXPECT_EQ(Messages().size(), 1u);
 }
 
+TEST_F(ScriptVMTest, StringsAndTheStackEndTheScriptJustPastTheirBound) {
+    // A string may reach the bound exactly; one byte more ends the script, and the
+    // script's caller goes on.
+    doc->SetScript(Make("push 1\nend\n"));
+    doc->CallScript(
+        Make("pushs \"y\"\nadd\npush 0\nstsv\npush 0\nldsv\npushs \"z\"\nadd\npush 2\nend\n", "long.mes"));
+    vm().Push(SCRIPT_VALUE::String(std::string(CScriptVM::kMaxStringLength - 1, 'x')));
+    EXPECT_EQ(RunUntilCode(), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"文字列の長さが 16777216 バイトを超えました(0)\nlong.mes"}));
+    EXPECT_EQ(flags().systemVariables[0].text.size(), CScriptVM::kMaxStringLength);
+    EXPECT_TRUE(vm().GetStack().empty());
+    ASSERT_TRUE(doc->ReturnFromScript());
+    EXPECT_EQ(RunUntilCode(), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_EQ(Top(), SCRIPT_VALUE::Integer(1));
+
+    // The stack may hold as many values as the bound; one more ends the script and
+    // empties it.
+    vm().ClearStack();
+    for (size_t i = 1; i < CScriptVM::kMaxStackValues; ++i) vm().Push({});
+    EXPECT_EQ(Run(Make("push 1\npush 2\nend\n")), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_TRUE(vm().GetStack().empty());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"スタックに積まれた値が 1048576 個を超えました(0)\ntest.mes"}));
+}
+
 TEST_F(ScriptVMTest, FamiliesByIdAndTheErrorFormat) {
     // An unassigned opcode does nothing; line numbers appear in the messages; unknown
     // family ids are shown and leave the stack as it was; three values are dropped by
