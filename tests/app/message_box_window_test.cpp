@@ -146,7 +146,7 @@ TEST_F(MessageBoxWindowTest, EscapeGivesTheSafeAnswerAndAClickItsButtons) {
 }
 
 TEST_F(MessageBoxWindowTest, ABoxAskedForOnAnotherThreadIsAnsweredToIt) {
-    plat::dialog_test::SetIdleHook([](plat::Window* dialog) { plat::ClickDlgItem(dialog, IDNO); });
+    plat::dialog_test::SetIdleHook([](plat::Window* dialog) { plat::ClickDlgItem(dialog, IDYES); });
     std::atomic<int> answer{0};
     std::thread asker([&] { answer = plat::ShowMessageBox("from the task thread", "t", MB_YESNO, nullptr); });
     // The main thread's pump serves it.
@@ -156,5 +156,5 @@ TEST_F(MessageBoxWindowTest, ABoxAskedForOnAnotherThreadIsAnsweredToIt) {
     }
     asker.join();
     plat::dialog_test::SetIdleHook(nullptr);
-    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(answer, IDYES);
 }

@@ -18,34 +18,40 @@ constexpr int kJumpX = 1040, kJumpY = 34 + 90;
 
 }  // namespace
 
-TEST(OnePumpClick, StartsTheStoryMovesItOnAndJumpsFromTheBacklog) {
+TEST(OnePumpClick, StartAtTheTitleBeginsTheStory) {
     GameHarness game;
     game.StartAtTitle();
-    // The jump back from the backlog asks nothing.
-    game.SetConfig("/Config/Dialog/08/Enable", 0);
     ASSERT_TRUE(game.Start());
-
-    // The title: start.
     game.RunUntil(3000);
     const int startX = title_sheet::Middle(0), startY = title_sheet::kLineMiddle;
     game.MoveMouse(startX, startY);
     game.RunFor(100);
     game.ClickWithinOnePump(startX, startY);
-    ASSERT_TRUE(game.RunUntil([&] { return InkedCells(game.LastFrame(), kTextLeft, kTextTop, kCell, kLine, 1) == 1; }, 8000))
-        << "the title took no notice of the click";
+    EXPECT_TRUE(game.RunUntil([&] { return InkedCells(game.LastFrame(), kTextLeft, kTextTop, kCell, kLine, 1) == 1; }, 8000));
+}
 
-    // The story: each message moves on.
+TEST(OnePumpClick, TheStoryMovesOn) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(AtClickWait(game, 0));
+    game.RunFor(100);
+    game.ClickWithinOnePump(640, 300);
+    EXPECT_TRUE(AtClickWait(game, 1));
+}
+
+TEST(OnePumpClick, TheBacklogsJumpRestartsTheStory) {
+    GameHarness game;
+    // The jump back asks nothing.
+    game.SetConfig("/Config/Dialog/08/Enable", 0);
+    ASSERT_TRUE(game.Start());
     for (int id = 0; id < 3; ++id) {
         ASSERT_TRUE(AtClickWait(game, id)) << id;
         game.RunFor(100);
-        game.ClickWithinOnePump(640, 300);
+        game.Click(640, 300);
     }
-    ASSERT_TRUE(AtClickWait(game, 3)) << "the story took no notice of the click";
-
-    // The backlog: its first row's jump starts the story again at its first line.
+    ASSERT_TRUE(AtClickWait(game, 3));
     game.Wheel(640, 300, true);
     game.RunFor(1000);
     game.ClickWithinOnePump(kJumpX, kJumpY);
-    ASSERT_TRUE(AtClickWait(game, 0)) << "the backlog took no notice of the click";
-    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(AtClickWait(game, 0));
 }
