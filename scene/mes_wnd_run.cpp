@@ -151,10 +151,13 @@ void CMesWnd::Advance() {
 bool CMesWnd::UpdateAutoRead() {
     const bool readSkipping = MesReadSkipOn && IsMessageRead();
     if (!m_AutoReading || m_Input->Query(CInput::kForcedSkip, 0) || readSkipping || !IsOpen()) return false;
+    // The text is read before it moves on: with a voice too, however early the voice
+    // ends, until the whole line has been typed.
+    if (m_RevealRunning) return false;
     // Strictly after the deadline, wrap-safe.
     const bool late = static_cast<int32_t>(GetTime() - m_AutoDeadline) > 0;
     if (!MesHasVoice) {
-        if (m_RevealRunning || !late) return false;
+        if (!late) return false;
     } else {
         if (IsVoiceChannelPlaying(0)) return false;
         const bool others = IsVoiceChannelPlaying(1) || IsVoiceChannelPlaying(2);

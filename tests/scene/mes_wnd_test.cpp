@@ -4,6 +4,7 @@
 // icon with and without a voice, and settings and scripts out of range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,40 @@ TEST(MesWndTest, TheIconShowsTheVoiceColumnWhileTheVoicePlays) {
     }
     ASSERT_GE(laterFrames.size(), 8u);
     for (size_t i = 1; i < laterFrames.size(); ++i) EXPECT_EQ(laterFrames[i], (laterFrames[i - 1] + 1) % 8) << i;
+}
+
+// Automatic reading of a voiced line at the slowest speed: the 2.5 s voice ends long
+// before the 45 characters are typed (150 ms each), and whether or not reading waits
+// for the voice's deadline, the message moves on only once its text is all there.
+TEST(MesWndTest, AutomaticReadingWaitsForTheVoiceAndTheWholeText) {
+    const std::string text = U8(u8"夜の海はとても穏やかで月の光がゆっくりと静かに波の上を渡っていくのを二人で黙って見ていたよ");
+    for (int voiceWait : {0, 1}) {
+        SCOPED_TRACE("AutoVoiceWait " + std::to_string(voiceWait));
+        GameHarness game;
+        game.SetConfig("/Config/MesWnd/Speed", 0);
+        game.SetConfig("/Config/AutoRead", 1);
+        game.SetConfig("/Config/AutoVoiceWait", voiceWait);
+        game.SetStartScript(Story() + FamilyCall(18, 0, {3}) +
+                            "push 0\npushs \"V01A0001.OGG\"\npush 5\npush 18\nfamily\n" + Message(text, 0) +
+                            Message(U8(u8"つぎ"), 1) + kIdle);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(RevealBegun(game));
+        ASSERT_TRUE(game.RunUntil([] { return Window()->IsVoicePlaying() != 0; }, 1000));
+        // How far the reveal got while the first message ran; the step that completes
+        // the text may end the message in the same pass.
+        int lastPosition = -1, voiceEndPosition = -1;
+        const bool advanced = game.RunUntil(
+            [&] {
+                if (MesMessageId != 0) return true;
+                lastPosition = std::max(lastPosition, Window()->GetRevealPosition());
+                if (voiceEndPosition < 0 && !Window()->IsVoicePlaying()) voiceEndPosition = lastPosition;
+                return false;
+            },
+            15000);
+        ASSERT_TRUE(advanced);
+        EXPECT_LT(voiceEndPosition, 60) << "the voice ends while the text is being typed";
+        EXPECT_GE(lastPosition, 88) << "of 90 bytes";
+    }
 }
 
 TEST(MesWndTest, ATextLayerThatIsNotThereRevealsNothing) {
