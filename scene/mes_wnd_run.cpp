@@ -93,6 +93,10 @@ void CMesWnd::Enter() {
         // is open.
         if (GetPercentSetting(config_keys::kMesWndSpeed) == 100 || GetConfigInt(config_keys::kMesWndShowSpeedEnable) == 0)
             ShowAll(1);
+        // The line begins here, the window open. A click taken before it (the one that
+        // started the game or took an answer, one made while the scene changed or while
+        // the window opened) is not this line's: it must not show the line whole.
+        if (CApiMouse* mouse = m_Input->GetMouse()) mouse->ClearClicks();
         BeginVoice();
     }
 

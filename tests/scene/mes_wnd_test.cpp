@@ -10,6 +10,7 @@
 
 #include "app/config_accessors.h"
 #include "app/game_system_getter.h"
+#include "app/input.h"
 #include "platform/win_defs.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_wnd.h"
@@ -436,6 +437,44 @@ TEST(MesWndTest, AutomaticReadingWaitsForTheVoiceAndTheWholeText) {
         ASSERT_TRUE(advanced);
         EXPECT_LT(voiceEndPosition, 60) << "the voice ends while the text is being typed";
         EXPECT_GE(lastPosition, 88) << "of 90 bytes";
+    }
+}
+
+// A click taken before a line begins is not that line's: neither a quick click while the
+// scene changes nor a press held from then into the line's start leaves a click that the
+// line's loop could take (it reads clicks on a pass that asks for them), and the line
+// is typed at its pace.
+TEST(MesWndTest, AClickTakenBeforeALineBeginsDoesNotCompleteIt) {
+    struct Case {
+        const char* what;
+        uint32_t holdMs;
+    };
+    for (const Case c : {Case{"a quick click while the scene changes", 5}, Case{"a press held into the line", 700}}) {
+        SCOPED_TRACE(c.what);
+        GameHarness game;
+        game.SetStartScript(Story() + Message(U8(u8"まえ"), 0) + FamilyCall(28, 0, {600, 1}) +
+                            Message(U8(u8"あいうえおかきくけこさしすせそたちつてと"), 1) + kIdle);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.RunUntil([] { return Window() && Window()->IsClickWaitRunning() && MesMessageId == 0; }, 5000));
+        game.Click(640, 600);
+        ASSERT_TRUE(game.RunUntil([] { return MesMessageId == 0 && !Window()->IsClickWaitRunning(); }, 1000));
+        game.RunFor(100);  // in the script's wait before the next line
+        game.Click(640, 600, c.holdMs);
+        ASSERT_TRUE(game.RunUntil([] { return MesMessageId == 1 && Window()->GetRevealPosition() > 0; }, 3000));
+        int latched = -1, running = 0, before = 0, after = 0;
+        game.OnGameThread([&] {
+            latched = GetInput()->Query(CInput::kLeftButton, 1);
+            before = Window()->GetRevealPosition();
+        });
+        EXPECT_EQ(latched, 0);
+        game.RunFor(300);
+        game.OnGameThread([&] {
+            running = Window()->IsRevealRunning();
+            after = Window()->GetRevealPosition();
+        });
+        EXPECT_EQ(running, 1);
+        EXPECT_GT(after, before);
+        EXPECT_LT(after, 40);
     }
 }
 
