@@ -1,6 +1,7 @@
 // The speaker's face beside the message window, the window's scene skip and the face
-// sequences, as the game-function commands reach them (sub-commands 10 and 1007). Both belong to the scene
-// layer above the script engine; the system hub answers for them here while they exist.
+// sequences, as the game-function commands reach them (sub-commands 10 and 1007). They
+// belong to the scene layer above the script engine; the system hub answers for them
+// here while they exist.
 #pragma once
 
 #include <string>
