@@ -117,6 +117,10 @@ public:
     void Text(CScript& script);
     void PlainText(CScript& script);
     void OutputMessage(const std::string& message);
+    // Draws text at the pen as story text is laid out (the pen's conversion, the text's
+    // drawing flags, the nested run's sizes and font) and moves the pen on; nothing is
+    // recorded.
+    void DrawTextAtPen(const std::string& message);
     // Opcode 28.
     void Escape(const std::shared_ptr<CScript>& script);
 

@@ -81,7 +81,17 @@ void CScriptVM::OutputMessage(const std::string& message) {
     bool nested = doc->TestSystemFlag(STATUS_NESTED_RUN);
     if (doc->TestSystemFlag(STATUS_RECORD) && doc->TestSystemFlag(STATUS_ENTRY_OPEN) && !nested) RecordText(message);
     if (SceneSkipOn()) return;
+    if (doc->TestSystemFlag(STATUS_ATTACH_RUN | STATUS_MEASURE_RUN)) {
+        // Attach and measuring runs only count the text.
+        if (!nested) doc->AddAttachTotal(static_cast<int32_t>(message.size()));
+        return;
+    }
+    DrawTextAtPen(message);
+}
 
+void CScriptVM::DrawTextAtPen(const std::string& message) {
+    CPelmorDoc* doc = GetDocument();
+    bool nested = doc->TestSystemFlag(STATUS_NESTED_RUN);
     auto sv = [doc](size_t i) { return doc->GetSystemInt(i); };
     MESSAGE_DRAW draw;
     STRING_DRAW_PARAM& request = draw.request;
@@ -112,11 +122,6 @@ void CScriptVM::OutputMessage(const std::string& message) {
     request.lineStartCheck = 1;
     draw.spriteLayer = sv(SV_TEXT_LAYER);
 
-    if (doc->TestSystemFlag(STATUS_ATTACH_RUN | STATUS_MEASURE_RUN)) {
-        // Attach and measuring runs only count the text.
-        if (!nested) doc->AddAttachTotal(static_cast<int32_t>(message.size()));
-        return;
-    }
     DrawMessage(draw);
     if (nested) {
         doc->SetSystemInt(SV_PEN_X, request.x);
