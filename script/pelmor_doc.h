@@ -103,6 +103,9 @@ public:
     // Builds the game state in its fixed order and makes the start-up script current.
     // Every failure throws CExecException with the failing part's text.
     void Init() override;
+    // The same with `startScript` (already loaded) current in place of the one the
+    // settings name: for a tool that runs a script file of its user's choosing.
+    void InitWithStartScript(std::shared_ptr<CScript> startScript);
     // Serves the application events and runs one instruction of the current script;
     // 0 when the game has quit or its last script has ended, else 1.
     int Step() override;

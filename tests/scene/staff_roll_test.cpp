@@ -4,6 +4,9 @@
 // could not make.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "media/wave_manager.h"
 #include "platform/clock.h"
 #include "render/sprite_layer.h"
@@ -212,20 +215,30 @@ TEST_F(StaffRollTest, CancelEndsTheRunWith1OnlyWhileStatusBit0x800IsSet) {
     Stepped staff;
     ASSERT_EQ(staff.CreateParts(1), 1);
     doc->ClearStatusBits(CStaff::kCancelAllowed);
+    int allowedAt = -1;
     staff.step = [&](int pass) {
         if (pass == 3) {
             staff.Cancel();
-            // Not allowed: the roll goes on, its worker still ticking.
-            plat::test_clock::Advance(1866);
+            // Not allowed: the roll goes on, its worker still ticking, now past the first
+            // card's end.
+            plat::test_clock::Advance(6400);
         }
-        if (pass == 200) doc->SetStatusBits(CStaff::kCancelAllowed);
-        if (pass == 201) staff.Cancel();
-        if (pass > 1000) plat::test_clock::Advance(90000);  // a failure: it would never end
+        // The worker ticks on its own thread whenever it gets to run, however many
+        // passes that takes: once it has ended the first card, the cancel is allowed.
+        if (pass > 3 && allowedAt < 0) {
+            if (staff.GetCardsDone() >= 1) {
+                doc->SetStatusBits(CStaff::kCancelAllowed);
+                allowedAt = pass;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (allowedAt >= 0 && pass == allowedAt + 1) staff.Cancel();
+        if (pass > 30000) plat::test_clock::Advance(90000);  // a failure: it would never end
     };
     const SELECT_RESULT result = staff.Run();
     EXPECT_EQ(result.value, 1);
-    EXPECT_EQ(staff.pass, 202);
-    // The worker had ticked: the first card was on its way in.
-    EXPECT_GT(staff.GetCardSprite()->GetAlpha(), 0);
+    EXPECT_GE(allowedAt, 4);
+    EXPECT_EQ(staff.pass, allowedAt + 2);
     doc->ClearStatusBits(CStaff::kCancelAllowed);
 }
