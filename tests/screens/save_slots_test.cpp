@@ -172,16 +172,19 @@ TEST_F(SaveSlotsTest, ElevenQuickSavesKeepTheTenNewest) {
 TEST_F(SaveSlotsTest, TheRotationCopiesAllFortySevenBytesOfARecord) {
     const std::string comment(kMaxCommentLength, 'c');
     ASSERT_TRUE(saves().WriteSlot(kFirstQuickSlot, &comment));
-    // Whatever slot 101 held before, every byte of it is replaced.
-    uint8_t* records = flags().tempBytes.data();
-    std::fill_n(records + kRecordSize * (kFirstQuickSlot + 1), kRecordSize, 0xFF);
-    const std::vector<uint8_t> newest(records + kRecordSize * kFirstQuickSlot,
-                                      records + kRecordSize * (kFirstQuickSlot + 1));
-    ASSERT_TRUE(saves().QuickSave(0));
-    records = flags().tempBytes.data();
-    EXPECT_EQ(std::vector<uint8_t>(records + kRecordSize * (kFirstQuickSlot + 1),
-                                   records + kRecordSize * (kFirstQuickSlot + 2)),
-              newest);
+    // Whatever slot 101 held before in the system file, every byte of it is replaced.
+    FLAG_SET file0 = ReadFlagFile(0);
+    std::fill_n(file0.tempBytes.begin() + kRecordSize * (kFirstQuickSlot + 1), kRecordSize, 0xFF);
+    std::vector<uint8_t> bytes;
+    file0.Write(bytes);
+    dir.Write("savedata/FLAG000", bytes);
+    auto record = [this](unsigned slot) {
+        const auto at = flags().tempBytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize * slot);
+        return std::vector<uint8_t>(at, at + kRecordSize);
+    };
+    const std::vector<uint8_t> newest = record(kFirstQuickSlot);
+    ASSERT_TRUE(saves().QuickSave(1));
+    EXPECT_EQ(record(kFirstQuickSlot + 1), newest);
     EXPECT_EQ(table().Get(kFirstQuickSlot + 1).GetComment(), comment);
 }
 
