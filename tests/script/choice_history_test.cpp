@@ -391,6 +391,18 @@ TEST_F(ChoiceHistoryTest, AFailedLoadLeavesTheHistoryAsItWas) {
         EXPECT_NE(shown[0].find("壊れている"), std::string::npos) << shown[0];
         unchanged();
     }
+    // Kind 2 is neither a whole record nor one that refers back, also in place of a
+    // whole record whose bytes would read as one.
+    std::vector<uint8_t> kind2 = good;
+    ASSERT_EQ(kind2[8 + 16], 0);
+    kind2[8 + 16] = 2;
+    dir.Write("savedata/sel005", kind2);
+    EXPECT_FALSE(CFuncSelect().LoadHistory(5));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("24 バイト目の選択肢 0 の種類 2 が不正です"), std::string::npos) << shown[0];
+    unchanged();
+
     dir.Write("savedata/sel005", good);
     EXPECT_TRUE(CFuncSelect().LoadHistory(5));
     EXPECT_EQ(history().GetRecordCount(), 4u);

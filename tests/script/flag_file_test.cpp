@@ -60,6 +60,10 @@ TEST_F(FlagFileTest, FileForm) {
     FLAG_SET back = Parse(std::string(bytes.begin(), bytes.end()));
     full.scriptName.resize(259);
     EXPECT_EQ(back, full);
+
+    // A name field of 260 bytes without a terminator reads as its first 259.
+    std::fill(bytes.begin(), bytes.begin() + 260, 'm');
+    EXPECT_EQ(Parse(std::string(bytes.begin(), bytes.end())).scriptName, std::string(259, 'm'));
 }
 
 TEST_F(FlagFileTest, FamilySizesSavesAndReadsWholeFiles) {
