@@ -47,6 +47,12 @@ int CApiMouse::HeldOrUnseen(int button) {
     return b.unseen.exchange(0) && GetTime() - b.releaseTime < kLatchLifetime ? 1 : 0;
 }
 
+void CApiMouse::NoteHeldButtonsSeen() {
+    for (Button& b : m_Button) {
+        if (b.held) b.seen = 1;
+    }
+}
+
 int CApiMouse::Latch(int button) {
     Button& b = m_Button[button];
     if (GetTime() - b.releaseTime >= kLatchLifetime) return 0;

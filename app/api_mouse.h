@@ -44,6 +44,10 @@ public:
     int IsLeftDown() override { return HeldOrUnseen(kLeft); }
     int IsRightDown() override { return HeldOrUnseen(kRight); }
     int IsMiddleDown() override { return HeldOrUnseen(kMiddle); }
+    // Someone asked for the input state while these buttons were down: their presses
+    // were there to be seen, so their releases are no one-pump clicks, whichever input
+    // the asker took first.
+    void NoteHeldButtonsSeen();
     int GetTap() override;
     int GetLongPress() override;
     int IsDragging() override { return m_Dragging; }

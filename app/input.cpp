@@ -69,6 +69,7 @@ bool CInput::InputLocked() {
 }
 
 int CInput::Query(int code, int latch) {
+    if (m_Mouse) m_Mouse->NoteHeldButtonsSeen();
     if (code < 255) return m_Keyboard ? m_Keyboard->IsDown(code) : 0;
     if (!m_Mouse || !m_Keyboard) return 0;
     switch (code) {

@@ -194,7 +194,9 @@ TEST_F(ScreenEffectsTest, StopAtTheNextStopPointEndsACycleOrWaitsForCtrl) {
             EXPECT_EQ(ended % c.cycle, 0) << ended;
             EXPECT_GT(ended.load(), request);
             EXPECT_LE(ended.load(), request + c.cycle);
-            if (c.effect == 6) EXPECT_EQ(endAlpha.load(), 0);  // after its fade-out
+            if (c.effect == 6) {
+                EXPECT_EQ(endAlpha.load(), 0);  // after its fade-out
+            }
         } else {
             EXPECT_GE(returned, ctrlAt.load());
             EXPECT_GT(ctrlAt.load(), 0);
