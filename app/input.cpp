@@ -31,12 +31,14 @@ int CInput::Create(HWND hwnd) {
             if (m_Keyboard) previous->Remove(m_Keyboard);
         }
         m_hWnd = hwnd;
-        if (m_Mouse) {
-            m_Mouse->Init(hwnd);
-            if (hooks) hooks->Add(m_Mouse);
-        }
-        if (m_Keyboard && hooks) hooks->Add(m_Keyboard);
     }
+    // A new window may be made at the address of the one it replaced, so the handle alone
+    // does not tell whether the devices already hear this window: its list does.
+    if (m_Mouse) {
+        m_Mouse->Init(hwnd);
+        if (hooks && !hooks->Contains(m_Mouse)) hooks->Add(m_Mouse);
+    }
+    if (m_Keyboard && hooks && !hooks->Contains(m_Keyboard)) hooks->Add(m_Keyboard);
     if (!m_Mouse) {
         m_Mouse = new CApiMouse();
         m_Mouse->Init(hwnd);

@@ -22,6 +22,11 @@ size_t CWinHookList::Count() {
     return m_Hooks.size();
 }
 
+bool CWinHookList::Contains(IWinHook* hook) {
+    CCriticalSectionLock lock(&m_Lock);
+    return std::find(m_Hooks.begin(), m_Hooks.end(), hook) != m_Hooks.end();
+}
+
 intptr_t CWinHookList::Dispatch(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     CCriticalSectionLock lock(&m_Lock);
     // A hook may add or remove hooks while it runs (same thread, re-entering the lock):

@@ -30,6 +30,7 @@ public:
     virtual intptr_t Dispatch(HWND hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
     size_t Count();
+    bool Contains(IWinHook* hook);
 
 private:
     std::vector<IWinHook*> m_Hooks;
