@@ -3,14 +3,14 @@
 #include <exception>
 #include <new>
 
-#include "app/config_keys.h"
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/str_util.h"
-#include "app/input.h"
-#include "app/pelmor_view.h"
-#include "app/xml_document.h"
-#include "media/movie_pair.h"
+#include "core/config_keys.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/str_util.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
+#include "core/xml_document.h"
+#include "script/movie_pair.h"
 #include "platform/accelerator.h"
 #include "platform/ime.h"
 #include "platform/clock.h"
@@ -18,6 +18,8 @@
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
 #include "script/pelmor_doc.h"
 
 CPelmorApp g_App;
@@ -141,6 +143,8 @@ int CPelmorApp::InitSteps() {
 
     GetInput()->Create(view->GetHandle());
 
+    // The document builds the system hub and starts the presentations through the host.
+    RegisterScriptHost();
     GetDocument()->Init();
 
     // Text entry stays off until a field asks for it.
@@ -207,20 +211,10 @@ int CPelmorApp::Run() try {
     return 0;
 }
 
-void CPelmorApp::DeleteSingletons() {
-    ReleaseDocument();
-    if (CPelmorView* view = FindView()) {
-        view->Release();
-        DeleteView();
-    }
-    CInput::Release();
-    DeleteDirect3DApp();
-}
-
 int CPelmorApp::ExitInstance() {
     if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
     StopTaskThread();
-    DeleteSingletons();
+    DeleteGameSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

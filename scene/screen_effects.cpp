@@ -18,7 +18,7 @@
 #include "scene/random_pictures.h"
 #include "scene/raster_effects.h"
 #include "scene/spiral.h"
-#include "script/screen_effect_host.h"
+#include "scene/screen_effects.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_system_getter.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "screens/game_system.h"
+#include "script/game_status.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "platform/device_context.h"
 #include "platform/file.h"
 #include "platform/path.h"

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/redraw.h"
-#include "media/movie_volume.h"
+#include "core/config_accessors.h"
+#include "screens/game_system.h"
+#include "script/game_status.h"
+#include "frame/input.h"
+#include "core/redraw.h"
+#include "script/movie_volume.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "render/sprite_layer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 #include "script/already_read_bits.h"
 #include "script/func_backlog.h"
 #include "script/func_exec.h"

@@ -2,7 +2,7 @@
 // the game's thread.
 #pragma once
 
-#include "app/game_system_getter.h"
+#include "script/game_status.h"
 #include "scene/mes_button.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"

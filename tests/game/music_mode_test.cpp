@@ -8,11 +8,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "media/movie_volume.h"
+#include "frame/api_mouse.h"
+#include "core/config_accessors.h"
+#include "screens/game_system.h"
+#include "script/game_status.h"
+#include "frame/input.h"
+#include "script/movie_volume.h"
 #include "media/wave_manager.h"
 #include "media/wave_sound_thread.h"
 #include "platform/win_defs.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_event.h"
-#include "app/pelmor_view.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
 #include "platform/clock.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"

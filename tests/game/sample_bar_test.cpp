@@ -8,7 +8,7 @@
 #include "scene/mes_button.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
-#include "app/game_system_getter.h"
+#include "script/game_status.h"
 #include "render/sprite_layer.h"
 #include "tests/game/frame_probe.h"
 #include "tests/game/message_window_probe.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_system_getter.h"
+#include "script/game_status.h"
 #include "platform/win_defs.h"
 #include "render/sprite_layer.h"
 #include "scene/area_map.h"

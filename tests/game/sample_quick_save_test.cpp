@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/game_system_getter.h"
+#include "script/game_status.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
 #include "tests/game/frame_probe.h"

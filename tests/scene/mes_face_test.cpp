@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
+#include "core/config_accessors.h"
+#include "script/game_status.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_texture.h"

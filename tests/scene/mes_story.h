@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/game_system_getter.h"
+#include "script/game_status.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
 #include "tests/script/script_fixture.h"

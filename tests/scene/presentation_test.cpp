@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config_accessors.h"
-#include "app/pelmor_app.h"
-#include "app/upper_layers.h"
+#include "core/config_accessors.h"
+#include "core/app_task.h"
+#include "core/win_app.h"
+#include "core/upper_layers.h"
 #include "media/wave_manager.h"
 #include "render/sprite_anime.h"
 #include "scene/effect_sequences.h"
@@ -24,7 +25,7 @@
 #include "scene/popup_picture.h"
 #include "scene/shake_thread.h"
 #include "script/presentation_host.h"
-#include "app/voice_names.h"
+#include "core/voice_names.h"
 #include "render/dib.h"
 #include "script/bgv_play.h"
 #include "script/flag_set.h"

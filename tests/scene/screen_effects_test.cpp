@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/get_time.h"
+#include "core/get_time.h"
 #include "platform/clock.h"
 #include "platform/input_state.h"
 #include "render/render_lock.h"

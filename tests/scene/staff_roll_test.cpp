@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "render/sprite_layer.h"
 #include "screens/staff_roll.h"
-#include "script/letter_host.h"
+#include "screens/letter.h"
 #include "script/pelmor_doc.h"
 #include "tests/render/akb_test_util.h"
 #include "tests/scene/effect_fixture.h"

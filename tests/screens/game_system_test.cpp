@@ -6,12 +6,12 @@
 
 #include <SDL.h>
 
-#include "app/app_event.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/pelmor_view.h"
-#include "app/upper_layers.h"
+#include "frame/app_event.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "script/game_status.h"
+#include "frame/pelmor_view.h"
+#include "core/upper_layers.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "render/sprite_layer.h"

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/game_system_getter.h"
+#include "screens/game_system.h"
+#include "script/game_status.h"
 #include "script/flag_set.h"
 #include "script/value_file.h"
 #include "tests/screens/save_fixture.h"

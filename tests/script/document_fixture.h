@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "frame/input.h"
+#include "core/win_app.h"
+#include "frame/pelmor_view.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "tests/script/script_fixture.h"
@@ -16,6 +16,7 @@
 #include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/areatool/area_writer.h"
+#include "script/game_singletons.h"
 
 // The message window's files that the game's start-up reads: the bar's two area maps
 // (members of the data archive) and a parts sheet of the right size without pixels
@@ -53,7 +54,7 @@ protected:
         ReleaseDocument();
         doc = nullptr;
         dir.Write("FileInfo.xml", GameFileInfo(dir.WindowsPath()));
-        g_App.InitPaths();
+        App().InitPaths();
         std::vector<uint8_t> archive;
         ASSERT_TRUE(arctool::BuildArchive(MessageWindowAreas(), arctool::Packing::Lzss, archive, nullptr));
         dir.Write("data.arc", archive);
@@ -69,7 +70,7 @@ protected:
         GetInput()->Create(view->GetHandle());
     }
     void TearDown() override {
-        CPelmorApp::DeleteSingletons();
+        DeleteGameSingletons();
         plat::QuitVideo();
         ScriptFixture::TearDown();
     }

@@ -12,13 +12,13 @@
 #include <mutex>
 #include <thread>
 
-#include "app/app_task.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
+#include "core/app_task.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
 #include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "media/media_stream.h"
-#include "media/movie_pair.h"
+#include "frame/pelmor_view.h"
+#include "script/media_stream.h"
+#include "script/movie_pair.h"
 #include "media/wave_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock.h"

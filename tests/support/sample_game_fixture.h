@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "frame/input.h"
+#include "core/win_app.h"
+#include "frame/pelmor_view.h"
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
@@ -25,6 +25,7 @@
 #include "render/direct3d_app.h"
 #include "tests/support/sample_game_start.h"
 #include "tests/support/temp_dir.h"
+#include "script/game_singletons.h"
 
 class SampleGameFixture : public testing::Test {
 protected:
@@ -41,8 +42,8 @@ protected:
         // The game names its archives from its own folder, as it runs there.
         previousDir = fs::current_path();
         fs::current_path(dir.Path());
-        g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
-        g_App.InitPaths();
+        App().SetProgramPath(dir.WindowsPath() + "vessrane");
+        App().InitPaths();
         plat::message_box_recorder::Take();
         plat::audio::manual_mixing::Enable();
         std::string error;
@@ -56,7 +57,7 @@ protected:
     void TearDown() override {
         if (!previousDir.empty()) std::filesystem::current_path(previousDir);
         if (!started) return;
-        CPelmorApp::DeleteSingletons();
+        DeleteGameSingletons();
         plat::QuitVideo();
         plat::audio::manual_mixing::Disable();
         plat::message_box_recorder::Take();

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/base64_url.h"
+#include "core/base64_url.h"
 #include "app/pelmor_app.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
