@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/pelmor_app.h"
 #include "core/config_keys.h"
 #include "core/file.h"
 #include "core/http_client.h"
-#include "app/pelmor_app.h"
 #include "core/str_util.h"
 #include "core/update_settings.h"
 #include "core/xml_document.h"

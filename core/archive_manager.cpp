@@ -2,8 +2,8 @@
 
 #include "core/archive_host.h"
 #include "core/exceptions.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/win_defs.h"
 
 CArchiveManager::CArchiveManager(const std::string& list, bool encode, bool throwOnError) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "core/xml_document.h"
 
 namespace keys = config_keys;

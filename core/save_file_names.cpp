@@ -1,7 +1,7 @@
 #include "core/save_file_names.h"
 
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 
 std::string GetFlagFileName(unsigned n) { return FormatString("%sFLAG%03u", App().GetSaveDirectory().c_str(), n); }
 

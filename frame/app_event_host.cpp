@@ -1,11 +1,11 @@
 // The event service's host in the running program: the real main window, system hub
 // and document.
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
-#include "frame/pelmor_view.h"
-#include "frame/popup_menu.h"
 #include "core/redraw.h"
 #include "core/upper_layers.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
+#include "frame/popup_menu.h"
 
 namespace {
 

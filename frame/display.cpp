@@ -2,11 +2,11 @@
 
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/render_control.h"
 #include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "frame/popup_menu.h"
-#include "core/redraw.h"
-#include "core/render_control.h"
 #include "platform/display_info.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"

@@ -1,7 +1,7 @@
 #include "frame/display_countdown.h"
 
-#include "frame/display_dialog_texts.h"
 #include "core/str_util.h"
+#include "frame/display_dialog_texts.h"
 
 bool CCountDown::Tick(std::string* label) {
     if (m_Remaining == 0) return false;

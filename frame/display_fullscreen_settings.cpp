@@ -1,7 +1,7 @@
 #include "frame/display_fullscreen_settings.h"
 
-#include "frame/display_dialog_texts.h"
 #include "core/str_util.h"
+#include "frame/display_dialog_texts.h"
 
 FullScreenValues ReadFullScreenValues() {
     FullScreenValues v;

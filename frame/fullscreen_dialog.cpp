@@ -1,12 +1,12 @@
 #include "frame/fullscreen_dialog.h"
 
+#include "core/win_app.h"
+#include "core/windows_version.h"
 #include "frame/display.h"
 #include "frame/display_dialog_texts.h"
-#include "core/win_app.h"
 #include "frame/pelmor_view.h"
 #include "frame/timeout_dialog.h"
 #include "frame/window_mode_dialog.h"
-#include "core/windows_version.h"
 #include "platform/win_defs.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
-#include "frame/input.h"
-#include "core/win_app.h"
-#include "frame/pelmor_view.h"
-#include "frame/popup_menu.h"
 #include "core/render_control.h"
 #include "core/str_util.h"
 #include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
+#include "frame/popup_menu.h"
 #include "frame/version_dialog.h"
 #include "platform/display_info.h"
 #include "platform/path.h"

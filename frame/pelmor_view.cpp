@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
-#include "frame/display.h"
 #include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/display.h"
 #include "frame/input.h"
 #include "frame/menu_event.h"
-#include "core/win_app.h"
 #include "frame/popup_menu.h"
-#include "core/redraw.h"
 #include "platform/display_info.h"
 #include "platform/input_state.h"
 #include "platform/screen.h"

@@ -1,7 +1,7 @@
 #include "frame/version_dialog.h"
 
-#include "frame/pelmor_view.h"
 #include "core/str_util.h"
+#include "frame/pelmor_view.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/critical_section.h"
+#include "core/redraw.h"
+#include "core/render_control.h"
 #include "frame/display.h"
 #include "frame/display_dialog_texts.h"
 #include "frame/pelmor_view.h"
-#include "core/redraw.h"
-#include "core/render_control.h"
 #include "platform/display_info.h"
 #include "platform/win_defs.h"
 

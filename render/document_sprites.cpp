@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/sprite_layer_file.h"
 #include "render/sprite_texture.h"
 

@@ -1,10 +1,10 @@
 #include "render/effect_wait.h"
 
-#include "frame/app_event.h"
 #include "core/get_time.h"
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 
 bool CEffectWait::EventBitsSet() {

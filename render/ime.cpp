@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "frame/window.h"
 #include "platform/ime.h"
 #include "platform/sync.h"

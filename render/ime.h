@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/critical_section.h"
-#include "render/ime_renderer.h"
 #include "frame/win_hook.h"
+#include "render/ime_renderer.h"
 
 class CSpriteLayer;
 

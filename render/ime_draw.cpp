@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/app_event.h"
-#include "render/ime.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
 #include "core/render_control.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
 #include "platform/sync.h"
+#include "render/ime.h"
 
 void CIme::Run(int x, int width, int, int) {
     IME_EDIT* edit = m_Edit;

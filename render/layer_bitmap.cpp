@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/file.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"

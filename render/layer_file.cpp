@@ -6,8 +6,8 @@
 
 #include "core/archive_host.h"
 #include "core/exceptions.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/akb.h"
 #include "render/dib.h"
 #include "render/layer_access.h"

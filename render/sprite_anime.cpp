@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <exception>
 
-#include "frame/app_event.h"
+#include "core/app_task.h"
 #include "core/config_accessors.h"
 #include "core/get_time.h"
-#include "frame/input.h"
-#include "core/app_task.h"
-#include "core/win_app.h"
 #include "core/render_control.h"
 #include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 #include "render/sprite.h"
 

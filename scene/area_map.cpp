@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/input.h"
 #include "render/game_coordinates.h"
 #include "scene/le_bytes.h"
 #include "script/pelmor_doc.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "frame/app_event.h"
 #include "core/get_time.h"
 #include "core/win_app.h"
+#include "frame/app_event.h"
 #include "platform/sync.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"

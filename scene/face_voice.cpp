@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/app_task.h"
 #include "core/archive_manager.h"
 #include "core/get_time.h"
-#include "core/app_task.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "core/config_accessors.h"
-#include "script/game_status.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sjis.h"
 #include "render/font_dib.h"
 #include "render/render_lock.h"
@@ -15,8 +14,9 @@
 #include "scene/mes_button.h"
 #include "scene/select_sound.h"
 #include "scene/system_hub.h"
-#include "script/history_buffer.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
+#include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 
 namespace {

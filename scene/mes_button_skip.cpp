@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/config_accessors.h"
-#include "frame/input.h"
 #include "core/save_file_names.h"
+#include "frame/input.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"

@@ -2,8 +2,8 @@
 // 0 when the message begins is the message's own; it starts with the message and ends (or
 // plays on) with the click that ends it.
 #include "core/config_accessors.h"
-#include "frame/input.h"
 #include "core/voice_names.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "scene/mes_button.h"
 #include "script/already_read_bits.h"

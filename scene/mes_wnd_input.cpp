@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/config_accessors.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/input.h"
 #include "scene/area_map.h"
 #include "scene/mes_settings.h"
 #include "scene/mes_wnd.h"

@@ -10,9 +10,9 @@
 
 #include "core/config_accessors.h"
 #include "core/get_time.h"
-#include "frame/input.h"
 #include "core/redraw.h"
 #include "core/str_util.h"
+#include "frame/input.h"
 #include "render/anime_command.h"
 #include "render/font_dib.h"
 #include "render/render_lock.h"

@@ -1,10 +1,9 @@
 // The message window's run for one message: its start, the pass that steps the reveal
 // and automatic reading, the inputs that move the story on, and its end.
 #include "core/config_accessors.h"
-#include "script/game_status.h"
 #include "core/get_time.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
@@ -13,6 +12,7 @@
 #include "scene/mes_wnd.h"
 #include "scene/system_hub.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "script/game_status.h"
-#include "frame/input.h"
 #include "core/redraw.h"
 #include "core/save_file_names.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "render/anime_command.h"
@@ -20,6 +19,7 @@
 #include "scene/mes_wnd.h"
 #include "scene/system_hub.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 

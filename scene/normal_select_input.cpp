@@ -2,14 +2,14 @@
 // pointer, deciding a row, an arrow or a bar button, the right click, Backspace, the
 // wheel and the arrow keys.
 #include "core/config_accessors.h"
-#include "script/game_status.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/input.h"
 #include "scene/mes_wnd.h"
 #include "scene/normal_select.h"
 #include "scene/select_keys.h"
 #include "scene/system_hub.h"
 #include "script/choice_history.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"

@@ -2,16 +2,16 @@
 // hit test and the render lock.
 #include "scene/select.h"
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
-#include "scene/system_hub.h"
 #include "core/get_time.h"
-#include "frame/input.h"
-#include "core/win_app.h"
-#include "frame/pelmor_view.h"
 #include "core/render_control.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/sync.h"
 #include "scene/select_keys.h"
+#include "scene/system_hub.h"
 #include "script/pelmor_doc.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/effect_wait.h"
 #include "render/render_lock.h"
 #include "render/sprite_texture.h"

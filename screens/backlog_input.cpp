@@ -2,11 +2,11 @@
 // play, the jump back, dragging the scroll thumb and the arrow keys.
 #include <algorithm>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/config_keys.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "scene/mes_wnd.h"

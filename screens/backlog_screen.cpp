@@ -5,8 +5,8 @@
 
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
+#include "core/win_app.h"
 #include "platform/sjis.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/config_keys.h"
 #include "core/exceptions.h"
+#include "frame/api_mouse.h"
 #include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "render/sprite.h"

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "frame/api_mouse.h"
 #include "core/exceptions.h"
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/anime_command.h"
 #include "render/sprite.h"
 #include "render/sprite_anime.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/get_time.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "render/font_dib.h"

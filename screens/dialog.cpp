@@ -1,10 +1,10 @@
 #include "screens/dialog.h"
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "frame/input.h"
 #include "core/redraw.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/anime_command.h"
 #include "render/sprite_layer.h"
 #include "screens/dialog_controls.h"

@@ -10,9 +10,9 @@
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
 #include "screens/cg_mode.h"
+#include "screens/extras_loop.h"
 #include "screens/music_mode.h"
 #include "screens/scene_mode.h"
-#include "screens/extras_loop.h"
 #include "script/func_music.h"
 
 namespace {

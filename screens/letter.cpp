@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/exceptions.h"
-#include "script/game_status.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
+#include "core/win_app.h"
 #include "platform/message_box.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "screens/game_system.h"
 #include "screens/staff_roll.h"
+#include "script/game_status.h"
 
 namespace {
 

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/config_keys.h"
 #include "core/exceptions.h"
-#include "screens/game_system.h"
-#include "script/game_status.h"
-#include "frame/input.h"
 #include "core/win_app.h"
-#include "script/movie_volume.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "render/sprite.h"
@@ -20,7 +17,10 @@
 #include "scene/area_map.h"
 #include "scene/select_keys.h"
 #include "screens/cg_sheet.h"
+#include "screens/game_system.h"
 #include "script/func_music.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 
 using cg_sheet::Piece;

@@ -1,8 +1,8 @@
 #include "screens/omake_parts.h"
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/config_keys.h"
+#include "frame/api_mouse.h"
 #include "frame/input.h"
 #include "render/layer.h"
 #include "render/sprite.h"

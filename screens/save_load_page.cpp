@@ -6,13 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "platform/ime.h"
 #include "render/anime_command.h"
 #include "render/dibdc.h"

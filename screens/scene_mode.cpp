@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frame/api_mouse.h"
+#include "core/app_task.h"
 #include "core/config_accessors.h"
 #include "core/config_keys.h"
 #include "core/exceptions.h"
 #include "core/get_time.h"
-#include "frame/input.h"
-#include "core/app_task.h"
 #include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/sprite.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"

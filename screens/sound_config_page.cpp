@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/config_accessors.h"
-#include "screens/game_system.h"
-#include "script/game_status.h"
-#include "frame/input.h"
 #include "core/redraw.h"
-#include "script/movie_volume.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
 #include "scene/select_keys.h"
+#include "screens/game_system.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 
 namespace {

@@ -5,15 +5,15 @@
 
 #include "core/exceptions.h"
 #include "core/get_time.h"
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/render_control.h"
+#include "core/win_app.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/message_box.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
-#include "script/func_music.h"
 #include "screens/letter.h"
+#include "script/func_music.h"
 #include "script/pelmor_doc.h"
 
 namespace {

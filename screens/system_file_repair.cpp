@@ -7,18 +7,18 @@
 #include <tuple>
 #include <vector>
 
-#include "screens/game_system.h"
-#include "script/game_status.h"
-#include "core/win_app.h"
 #include "core/save_file_names.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/win_defs.h"
+#include "screens/game_system.h"
 #include "screens/save_load.h"
 #include "screens/save_slot_table.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 
 using namespace save_slots;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app_task.h"
 #include "core/exceptions.h"
 #include "core/get_time.h"
-#include "core/app_task.h"
-#include "core/win_app.h"
 #include "core/redraw.h"
+#include "core/win_app.h"
 #include "platform/message_box.h"
 #include "render/sprite_layer.h"
 #include "screens/game_system.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/win_defs.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"

@@ -1,9 +1,9 @@
 #include "script/bgv_play.h"
 
-#include "core/config_accessors.h"
 #include "core/app_task.h"
-#include "core/win_app.h"
+#include "core/config_accessors.h"
 #include "core/voice_names.h"
+#include "core/win_app.h"
 #include "media/wave_manager.h"
 #include "script/func_voice.h"
 #include "script/pelmor_doc.h"

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "core/config_accessors.h"
-#include "script/game_status.h"
-#include "script/script_host.h"
 #include "core/save_file_names.h"
 #include "core/str_util.h"
 #include "render/direct3d_app.h"
@@ -13,7 +11,9 @@
 #include "render/sprite_layer.h"
 #include "script/flag_set.h"
 #include "script/func_exec.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 #include "script/value_file.h"
 
 namespace {

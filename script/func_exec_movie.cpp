@@ -1,8 +1,8 @@
 // Game function 15: which sound setting the movies' volume follows.
-#include "script/game_status.h"
-#include "script/script_host.h"
-#include "script/movie_volume.h"
 #include "script/func_exec.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
+#include "script/script_host.h"
 
 void CFuncExec::ExecuteMovieVolume() {
     const int32_t op = PopInt();

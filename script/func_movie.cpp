@@ -1,16 +1,16 @@
 #include "script/func_movie.h"
 
 #include "core/config_accessors.h"
-#include "script/game_status.h"
-#include "script/script_host.h"
-#include "frame/input.h"
-#include "frame/app_event.h"
 #include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "platform/sync.h"
+#include "script/game_status.h"
 #include "script/media_stream.h"
 #include "script/movie_pair.h"
 #include "script/movie_volume.h"
-#include "platform/sync.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 
 namespace {
 

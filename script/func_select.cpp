@@ -1,14 +1,14 @@
 #include "script/func_select.h"
 
-#include "script/game_status.h"
-#include "script/script_host.h"
 #include "core/save_file_names.h"
 #include "core/str_util.h"
 #include "script/choice_display.h"
 #include "script/choice_history.h"
+#include "script/game_status.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 #include "script/value_file.h"
 

@@ -2,15 +2,15 @@
 // the full-screen fade, settings and timed waits.
 #include <algorithm>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
 #include "core/get_time.h"
-#include "frame/input.h"
 #include "core/win_app.h"
 #include "core/xml_document.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/effect_wait.h"
-#include "render/sprite_texture.h"
 #include "render/game_coordinates.h"
+#include "render/sprite_texture.h"
 #include "script/func_small.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"

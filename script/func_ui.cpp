@@ -1,9 +1,9 @@
 #include "script/func_ui.h"
 
-#include "frame/app_event.h"
 #include "core/get_time.h"
-#include "frame/input.h"
 #include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"

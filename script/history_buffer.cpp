@@ -4,10 +4,10 @@
 
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "script/game_status.h"
-#include "script/script_host.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 
 void CHistoryBuffer::Create(int32_t n) {

@@ -26,8 +26,8 @@
 #include "media/filter_merit_manager.h"
 #include "media/media_file.h"
 #include "media/media_file_reader.h"
-#include "script/video_render.h"
 #include "platform/movie/filter_graph.h"
+#include "script/video_render.h"
 
 class CArchiveManager;
 class CFuncHEffect;

@@ -3,17 +3,17 @@
 #include <new>
 #include <optional>
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "frame/input.h"
-#include "core/win_app.h"
 #include "core/render_control.h"
-#include "script/media_stream.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 #include "render/layer.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_texture.h"
+#include "script/media_stream.h"
 #include "script/pelmor_doc.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "frame/app_event.h"
 #include "core/exceptions.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
 #include "script/choice_history.h"

@@ -2,16 +2,13 @@
 // released in the order that lets each part go before what it uses.
 #include <new>
 
-#include "frame/app_event.h"
 #include "core/archive_file.h"
 #include "core/archive_manager.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "script/game_status.h"
-#include "script/script_host.h"
 #include "core/win_app.h"
+#include "frame/app_event.h"
 #include "media/direct_sound.h"
-#include "script/movie_pair.h"
 #include "media/wave_manager.h"
 #include "platform/win_defs.h"
 #include "render/data_archive.h"
@@ -21,10 +18,13 @@
 #include "render/sprite_layer_file.h"
 #include "render/sprite_texture.h"
 #include "script/choice_history.h"
+#include "script/game_status.h"
 #include "script/keyed_value_store.h"
+#include "script/movie_pair.h"
 #include "script/pelmor_doc.h"
 #include "script/save_journal.h"
 #include "script/script.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 
 namespace {

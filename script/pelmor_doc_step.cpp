@@ -5,8 +5,8 @@
 #include "script/message_window.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
-#include "script/script_vm.h"
 #include "script/script_host.h"
+#include "script/script_vm.h"
 
 int CPelmorDoc::Step() {
     if (!m_VM) return 0;

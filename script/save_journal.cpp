@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/win_app.h"
 #include "core/save_file_names.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/sjis.h"

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/file.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"

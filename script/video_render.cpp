@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "frame/pelmor_view.h"
 #include "core/render_control.h"
+#include "frame/pelmor_view.h"
 #include "platform/stretch_blt.h"
 #include "render/layer.h"
 #include "render/sprite_texture.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/config_accessors.h"
-#include "core/render_control.h"
 #include "core/get_time.h"
+#include "core/render_control.h"
 #include "platform/device_context.h"
 #include "platform/stretch_blt.h"
 #include "render/dibdc.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/config_accessors.h"
 #include "app/pelmor_app.h"
+#include "core/config_accessors.h"
 #include "core/xml_document.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"

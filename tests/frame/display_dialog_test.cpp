@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/config_accessors.h"
-#include "frame/display.h"
 #include "core/display_mode_source.h"
+#include "frame/display.h"
 #include "frame/menu_event.h"
 #include "frame/version_dialog.h"
 #include "frame/window_mode_dialog.h"

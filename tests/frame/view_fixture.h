@@ -2,12 +2,12 @@
 // document stand-in that gives the event word, the status word and the hub's lock.
 #pragma once
 
-#include "frame/app_event.h"
-#include "frame/input.h"
-#include "frame/pelmor_view.h"
 #include "core/render_control.h"
 #include "core/upper_layers.h"
 #include "core/xml_document.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/clock.h"
 #include "platform/display_info.h"
 #include "platform/input_state.h"

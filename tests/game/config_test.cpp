@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
+#include "frame/app_event.h"
 #include "frame/pelmor_view.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/pelmor_app.h"
 #include "core/app_task.h"
 #include "core/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/xml_document.h"
 #include "frame/pelmor_view.h"
 #include "frame/win_hook.h"
-#include "core/xml_document.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
-#include "platform/window.h"
 #include "platform/win_defs.h"
+#include "platform/window.h"
 #include "render/direct3d_exception.h"
 #include "tests/script/script_fixture.h"
 #include "tools/arctool/arc_writer.h"

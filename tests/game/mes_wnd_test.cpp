@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/config_accessors.h"
-#include "script/game_status.h"
 #include "frame/input.h"
 #include "platform/win_defs.h"
 #include "render/sprite_layer.h"
@@ -17,6 +16,7 @@
 #include "screens/game_system.h"
 #include "script/already_read_bits.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"

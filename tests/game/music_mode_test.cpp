@@ -8,17 +8,17 @@
 #include <cmath>
 #include <string>
 
-#include "frame/api_mouse.h"
 #include "core/config_accessors.h"
-#include "screens/game_system.h"
-#include "script/game_status.h"
+#include "frame/api_mouse.h"
 #include "frame/input.h"
-#include "script/movie_volume.h"
 #include "media/wave_manager.h"
 #include "media/wave_sound_thread.h"
 #include "platform/win_defs.h"
+#include "screens/game_system.h"
 #include "screens/music_mode.h"
 #include "script/func_music.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/extras_script.h"
 #include "tests/game/game_values.h"

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/exceptions.h"
-#include "frame/input.h"
 #include "core/win_app.h"
+#include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "media/direct_sound.h"
 #include "media/wave_manager.h"

@@ -11,8 +11,6 @@
 #include <thread>
 
 #include "frame/pelmor_view.h"
-#include "script/media_stream.h"
-#include "script/movie_pair.h"
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/input_state.h"
@@ -20,6 +18,8 @@
 #include "platform/win_defs.h"
 #include "render/sprite_texture.h"
 #include "script/func_movie.h"
+#include "script/media_stream.h"
+#include "script/movie_pair.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 #include "tests/support/sample_game_fixture.h"

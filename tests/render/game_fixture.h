@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "core/app_task.h"
-#include "frame/input.h"
 #include "core/win_app.h"
+#include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "platform/clock.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
 #include "script/pelmor_doc.h"
 #include "tests/render/renderer_fixture.h"
 #include "tests/support/game_file_info.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/mestool/mes_assembler.h"
-#include "script/game_singletons.h"
-#include "screens/script_host.h"
 
 class GameFixture : public RendererFixture {
 protected:

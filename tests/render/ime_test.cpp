@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "render/ime.h"
 #include "core/render_control.h"
-#include "render/sprite_layer.h"
 #include "platform/ime.h"
+#include "render/ime.h"
+#include "render/sprite_layer.h"
 #include "tests/frame/view_fixture.h"
 
 TEST(GetSjisPrefixLengthTest, NeverEndsInsideACharacter) {

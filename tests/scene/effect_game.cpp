@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "core/exceptions.h"
-#include "frame/input.h"
 #include "core/win_app.h"
+#include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
@@ -12,12 +12,12 @@
 #include "render/direct3d_app.h"
 #include "render/render_lock.h"
 #include "render/sprite_texture.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
 #include "tests/render/akb_test_util.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/mestool/mes_assembler.h"
-#include "script/game_singletons.h"
-#include "screens/script_host.h"
 
 namespace effect_test {
 

@@ -7,17 +7,17 @@
 #include <functional>
 
 #include "core/config_accessors.h"
-#include "screens/game_system.h"
-#include "script/game_status.h"
-#include "script/media_stream.h"
-#include "script/movie_pair.h"
-#include "script/movie_volume.h"
 #include "media/wave_manager.h"
 #include "platform/clock.h"
 #include "render/sprite_texture.h"
 #include "scene/select_keys.h"
 #include "screens/config_page.h"
+#include "screens/game_system.h"
 #include "screens/sound_config_page.h"
+#include "script/game_status.h"
+#include "script/media_stream.h"
+#include "script/movie_pair.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 #include "tests/screens/screens_fixture.h"
 

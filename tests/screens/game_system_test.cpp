@@ -6,12 +6,11 @@
 
 #include <SDL.h>
 
-#include "frame/app_event.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
-#include "script/game_status.h"
-#include "frame/pelmor_view.h"
 #include "core/upper_layers.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "render/sprite_layer.h"
@@ -20,6 +19,7 @@
 #include "screens/system_page.h"
 #include "script/already_read_bits.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

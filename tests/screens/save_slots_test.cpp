@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "screens/game_system.h"
-#include "script/game_status.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/value_file.h"
 #include "tests/screens/save_fixture.h"
 

@@ -6,17 +6,17 @@
 #include <map>
 #include <string>
 
-#include "frame/input.h"
 #include "core/win_app.h"
+#include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "script/game_singletons.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/game_file_info.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/areatool/area_writer.h"
-#include "script/game_singletons.h"
 
 // The message window's files that the game's start-up reads: the bar's two area maps
 // (members of the data archive) and a parts sheet of the right size without pixels

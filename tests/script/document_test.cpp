@@ -3,14 +3,14 @@
 // scripts, attach runs, sprite layers, animation ids and the error format.
 #include <cstdio>
 
-#include "frame/app_event.h"
 #include "core/archive_host.h"
 #include "core/exceptions.h"
-#include "frame/input.h"
-#include "core/win_app.h"
-#include "frame/pelmor_view.h"
 #include "core/upper_layers.h"
+#include "core/win_app.h"
 #include "core/xml_document.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/window.h"
 #include "render/data_archive.h"
 #include "render/direct3d_app.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "media/filter_merit_manager.h"
-#include "script/media_stream.h"
 #include "platform/movie/filter_graph.h"
 #include "platform/movie/filter_registry.h"
+#include "script/media_stream.h"
 #include "tests/support/movie_frames.h"
 
 namespace movie = plat::movie;

@@ -11,14 +11,14 @@
 #include <variant>
 
 #include "core/config_accessors.h"
-#include "screens/game_system.h"
-#include "script/game_status.h"
-#include "core/xml_document.h"
 #include "core/save_file_names.h"
+#include "core/xml_document.h"
 #include "platform/clock.h"
 #include "render/sprite_layer.h"
+#include "screens/game_system.h"
 #include "script/flag_set.h"
 #include "script/func_exec.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/value_file.h"
 #include "tests/script/document_fixture.h"

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "core/config_accessors.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "media/direct_sound.h"
 #include "media/wave_ogg_manager.h"
 #include "media/wave_pcm_manager.h"

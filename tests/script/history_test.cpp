@@ -2,9 +2,9 @@
 // entry), its family, and the already-read record with its family and file.
 #include <filesystem>
 
+#include "core/str_util.h"
 #include "core/win_app.h"
 #include "core/xml_document.h"
-#include "core/str_util.h"
 #include "script/already_read_bits.h"
 #include "script/flag_set.h"
 #include "script/history_buffer.h"

@@ -6,15 +6,15 @@
 #include <climits>
 
 #include "core/config_accessors.h"
-#include "core/win_app.h"
 #include "core/str_util.h"
+#include "core/win_app.h"
 #include "media/direct_sound.h"
-#include "script/media_stream.h"
 #include "platform/audio/audio_device.h"
 #include "platform/message_box.h"
 #include "platform/movie/filter_registry.h"
 #include "render/sprite_texture.h"
 #include "script/func_music.h"
+#include "script/media_stream.h"
 #include "script/pelmor_doc.h"
 #include "tests/media/sprite_pixels.h"
 #include "tests/render/renderer_fixture.h"

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "frame/pelmor_view.h"
-#include "script/video_render.h"
 #include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
+#include "script/video_render.h"
 #include "tests/media/sprite_pixels.h"
 #include "tests/render/renderer_fixture.h"
 

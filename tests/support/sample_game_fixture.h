@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "frame/input.h"
 #include "core/win_app.h"
+#include "frame/input.h"
 #include "frame/pelmor_view.h"
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/frame_sink.h"
@@ -23,9 +23,9 @@
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "script/game_singletons.h"
 #include "tests/support/sample_game_start.h"
 #include "tests/support/temp_dir.h"
-#include "script/game_singletons.h"
 
 class SampleGameFixture : public testing::Test {
 protected:

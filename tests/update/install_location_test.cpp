@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "core/install_location.h"
 #include "app/pelmor_app.h"
+#include "core/install_location.h"
 #include "core/xml_document.h"
 #include "platform/message_box.h"
 #include "platform/path.h"

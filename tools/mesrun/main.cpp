@@ -27,23 +27,23 @@
 #include <string>
 #include <vector>
 
+#include "app/pelmor_app.h"
 #include "core/config_keys.h"
 #include "core/exceptions.h"
-#include "frame/input.h"
-#include "app/pelmor_app.h"
-#include "frame/pelmor_view.h"
 #include "core/xml_document.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "screens/script_host.h"
 #include "script/flag_set.h"
+#include "script/game_singletons.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
-#include "screens/script_host.h"
-#include "script/game_singletons.h"
 
 namespace {
 
