@@ -10,10 +10,8 @@
 #include "core/xml_document.h"
 #include "frame/input.h"
 #include "frame/pelmor_view.h"
-#include "platform/accelerator.h"
 #include "platform/clock.h"
 #include "platform/ime.h"
-#include "platform/message_box.h"
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
@@ -61,12 +59,6 @@ void CPelmorApp::SaveBeforeSuddenEnd() {
     SaveConfig();
 }
 
-int CPelmorApp::MessageBox(const std::string& text, unsigned type) {
-    plat::Window* owner = plat::Window::Main();
-    if (owner) owner->Raise();
-    return ShowBox(text, type, owner);
-}
-
 bool CPelmorApp::TaskThreadFailed() {
     if (!m_TaskFailed.load()) return false;
     if (!m_TaskFailureShown) {
@@ -84,27 +76,7 @@ bool CPelmorApp::TaskThreadFailed() {
 bool CPelmorApp::PumpMessages() {
     // Every wait loop pumps: a failed task thread ends them all.
     if (TaskThreadFailed()) return false;
-    CPelmorView* view = FindView();
-    HWND hwnd = view ? view->GetHandle() : nullptr;
-    const plat::AcceleratorTable* accelerators = view ? view->GetAccelerators() : nullptr;
-    plat::Message msg;
-    while (plat::PeekMessage(&msg)) {
-        if (msg.message == WM_PAINT) {
-            plat::DispatchMessage(msg);
-            break;
-        }
-        if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
-            // Keys with Alt act only through the accelerators, never on the window itself.
-            plat::TranslateAccelerator(hwnd, accelerators, msg);
-            break;
-        }
-        if (!plat::TranslateAccelerator(hwnd, accelerators, msg)) plat::DispatchMessage(msg);
-        // A message may have ended the window (and the view with it).
-        view = FindView();
-        if (!view) break;
-    }
-    view = FindView();
-    return !(view && view->GetStatus() && (*view->GetStatus() & CPelmorView::kClosing));
+    return CWinApp::PumpMessages();
 }
 
 int CPelmorApp::InitInstance() {

@@ -21,10 +21,10 @@ public:
     // it, the thread is told to stop and left to end; nothing waits for it here.
     ~CPelmorApp();
 
-    int MessageBox(const std::string& text, unsigned type) override;
     int InitInstance() override;
     int Run() override;
     int ExitInstance() override;
+    // The base's pump, once the task thread is known not to have failed.
     bool PumpMessages() override;
 
     // The task thread's body: passes over the task list until the stop event is set.

@@ -3,8 +3,10 @@
 #include <atomic>
 
 #include "core/get_time.h"
+#include "core/pump_window.h"
 #include "core/str_util.h"
 #include "core/xml_document.h"
+#include "platform/accelerator.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
@@ -19,6 +21,8 @@ namespace {
 // Read by the task, sound and movie threads too (message boxes, the task list). Null
 // until the first application object is constructed; no static initialiser reads it.
 constinit std::atomic<CWinApp*> g_app{nullptr};
+// The main window the pump serves; main thread only.
+IPumpWindow* g_pumpWindow = nullptr;
 
 // The application object of a program without the game's (the tools, the lower test
 // suites): it starts nothing and runs nothing.
@@ -45,6 +49,9 @@ CWinApp::~CWinApp() {
 }
 
 CWinApp* FindApp() { return g_app.load(); }
+
+void SetPumpWindow(IPumpWindow* window) { g_pumpWindow = window; }
+IPumpWindow* FindPumpWindow() { return g_pumpWindow; }
 
 CWinApp& App() {
     if (CWinApp* app = g_app.load()) return *app;
@@ -74,12 +81,35 @@ int CWinApp::ShowBox(const std::string& text, unsigned type, plat::Window* owner
     return plat::ShowMessageBox(text, m_Title, AddDefaultIcon(type), owner ? owner->Sdl() : nullptr);
 }
 
-int CWinApp::MessageBox(const std::string& text, unsigned type) { return ShowBox(text, type, nullptr); }
+
+int CWinApp::MessageBox(const std::string& text, unsigned type) {
+    plat::Window* owner = plat::Window::Main();
+    if (owner) owner->Raise();
+    return ShowBox(text, type, owner);
+}
 
 bool CWinApp::PumpMessages() {
+    IPumpWindow* view = FindPumpWindow();
+    plat::Window* hwnd = view ? view->GetHandle() : nullptr;
+    const plat::AcceleratorTable* accelerators = view ? view->GetAccelerators() : nullptr;
     plat::Message msg;
-    while (plat::PeekMessage(&msg)) plat::DispatchMessage(msg);
-    return true;
+    while (plat::PeekMessage(&msg)) {
+        if (msg.message == WM_PAINT) {
+            plat::DispatchMessage(msg);
+            break;
+        }
+        if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
+            // Keys with Alt act only through the accelerators, never on the window itself.
+            plat::TranslateAccelerator(hwnd, accelerators, msg);
+            break;
+        }
+        if (!plat::TranslateAccelerator(hwnd, accelerators, msg)) plat::DispatchMessage(msg);
+        // A message may have ended the window (and the view with it).
+        view = FindPumpWindow();
+        if (!view) break;
+    }
+    view = FindPumpWindow();
+    return !(view && view->IsClosing());
 }
 
 bool CWinApp::IsAlive() {

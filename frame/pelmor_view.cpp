@@ -4,6 +4,7 @@
 
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
+#include "core/pump_window.h"
 #include "core/redraw.h"
 #include "core/win_app.h"
 #include "frame/app_event.h"
@@ -19,6 +20,19 @@
 
 namespace {
 CPelmorView* g_View = nullptr;
+
+// The view as the application object's message pump sees it, registered while the view
+// exists.
+class CViewPumpWindow final : public IPumpWindow {
+public:
+    plat::Window* GetHandle() override { return g_View ? g_View->GetHandle() : nullptr; }
+    const plat::AcceleratorTable* GetAccelerators() override { return g_View ? g_View->GetAccelerators() : nullptr; }
+    bool IsClosing() override {
+        return g_View && g_View->GetStatus() && (*g_View->GetStatus() & CPelmorView::kClosing);
+    }
+};
+CViewPumpWindow g_ViewPumpWindow;
+
 constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr uint32_t WM_NCLBUTTONDBLCLK = 0x00A3;
 }  // namespace
@@ -27,6 +41,7 @@ CPelmorView* GetView() {
     if (!g_View) {
         g_View = new (std::nothrow) CPelmorView();
         if (!g_View) throw CExecException("View Class の作成に失敗しました");
+        SetPumpWindow(&g_ViewPumpWindow);
     }
     return g_View;
 }
@@ -36,6 +51,7 @@ CPelmorView* FindView() { return g_View; }
 void DeleteView() {
     delete g_View;
     g_View = nullptr;
+    SetPumpWindow(nullptr);
 }
 
 CPelmorView::~CPelmorView() { Release(); }

@@ -17,7 +17,7 @@
 #include "scene/fall_effect.h"
 #include "scene/noise.h"
 #include "scene/spiral.h"
-#include "script/screen_effect_host.h"
+#include "scene/screen_effects.h"
 #include "tests/scene/effect_fixture.h"
 
 using namespace effect_test;

@@ -92,7 +92,7 @@ TEST_F(GameSystemTest, TheHubServesTheFramesRequestsOnceMadeAndHandsThemBack) {
     uint32_t word = 99;
     ASSERT_TRUE(upper->GetHubLock(&word));
     EXPECT_EQ(word, 0u);
-    EXPECT_EQ(*hub->GetGameStatus(), 0u);
+    EXPECT_EQ(GetGameStatus(), 0u);
     EXPECT_EQ(upper->GetAppEvent(), doc->GetAppEvent());
     ASSERT_TRUE(upper->GetStatusWord(&word));
     EXPECT_EQ(word, doc->GetStatusWord());

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "screens/game_system.h"
+#include "screens/system_file_repair.h"
 #include "script/flag_set.h"
 #include "script/game_status.h"
 #include "script/value_file.h"
