@@ -23,6 +23,7 @@
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "screens/script_host.h"
 #include "script/game_singletons.h"
 #include "tests/support/sample_game_start.h"
 #include "tests/support/temp_dir.h"
@@ -53,6 +54,9 @@ protected:
         view->Create();
         ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
         GetInput()->Create(view->GetHandle());
+        // The document the test starts builds the hub and the presentations, as the
+        // application object's start-up has it.
+        RegisterScriptHost();
     }
     void TearDown() override {
         if (!previousDir.empty()) std::filesystem::current_path(previousDir);
