@@ -1,9 +1,11 @@
 // CGameSystem: the system hub, one object from the document's start-up to its tear-down.
 // It owns the game's long-lived screen parts (so far the message window and the standing
-// characters) and the system pages, and keeps two small words the rest of the program
-// reads: the game-status word (is a story message or choice on screen, so that saving is
-// possible; was the screen captured for this visit of the system screens) and the
-// lock-status word (which modal system activity runs).
+// characters) and the system pages, keeps the lock-status word (which modal system
+// activity runs) and opens, for the time its parts exist, the game-status word the rest
+// of the program reads (script/game_status.h: is a story message or choice on screen, so
+// that saving is possible; was the screen captured for this visit of the system screens).
+// The screen parts below reach it through ISystemHub, the script engine through the
+// script host (screens/script_host.h).
 //
 // Once made, it is the application frame's upper layer: the event service asks it for its
 // lock word and has it serve the requests of the application event word (the exit

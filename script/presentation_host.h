@@ -17,6 +17,7 @@ struct SHAKE_SLOT {
     CSpriteAnime* set = nullptr;
     IUserAnime* shake = nullptr;
 };
+
 // The pop-up pictures of sub-command 1006.
 class IPopupPictures {
 public:
