@@ -3,21 +3,21 @@
 #include <exception>
 #include <new>
 
-#include "app/config_keys.h"
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/str_util.h"
-#include "app/input.h"
-#include "app/pelmor_view.h"
-#include "app/xml_document.h"
-#include "media/movie_pair.h"
-#include "platform/accelerator.h"
-#include "platform/ime.h"
+#include "core/config_keys.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/str_util.h"
+#include "core/xml_document.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
+#include "platform/ime.h"
 #include "platform/win_defs.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
+#include "script/movie_pair.h"
 #include "script/pelmor_doc.h"
 
 CPelmorApp g_App;
@@ -59,12 +59,6 @@ void CPelmorApp::SaveBeforeSuddenEnd() {
     SaveConfig();
 }
 
-int CPelmorApp::MessageBox(const std::string& text, unsigned type) {
-    plat::Window* owner = plat::Window::Main();
-    if (owner) owner->Raise();
-    return ShowBox(text, type, owner);
-}
-
 bool CPelmorApp::TaskThreadFailed() {
     if (!m_TaskFailed.load()) return false;
     if (!m_TaskFailureShown) {
@@ -82,27 +76,7 @@ bool CPelmorApp::TaskThreadFailed() {
 bool CPelmorApp::PumpMessages() {
     // Every wait loop pumps: a failed task thread ends them all.
     if (TaskThreadFailed()) return false;
-    CPelmorView* view = FindView();
-    HWND hwnd = view ? view->GetHandle() : nullptr;
-    const plat::AcceleratorTable* accelerators = view ? view->GetAccelerators() : nullptr;
-    plat::Message msg;
-    while (plat::PeekMessage(&msg)) {
-        if (msg.message == WM_PAINT) {
-            plat::DispatchMessage(msg);
-            break;
-        }
-        if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
-            // Keys with Alt act only through the accelerators, never on the window itself.
-            plat::TranslateAccelerator(hwnd, accelerators, msg);
-            break;
-        }
-        if (!plat::TranslateAccelerator(hwnd, accelerators, msg)) plat::DispatchMessage(msg);
-        // A message may have ended the window (and the view with it).
-        view = FindView();
-        if (!view) break;
-    }
-    view = FindView();
-    return !(view && view->GetStatus() && (*view->GetStatus() & CPelmorView::kClosing));
+    return CWinApp::PumpMessages();
 }
 
 int CPelmorApp::InitInstance() {
@@ -141,6 +115,8 @@ int CPelmorApp::InitSteps() {
 
     GetInput()->Create(view->GetHandle());
 
+    // The document builds the system hub and starts the presentations through the host.
+    RegisterScriptHost();
     GetDocument()->Init();
 
     // Text entry stays off until a field asks for it.
@@ -207,20 +183,10 @@ int CPelmorApp::Run() try {
     return 0;
 }
 
-void CPelmorApp::DeleteSingletons() {
-    ReleaseDocument();
-    if (CPelmorView* view = FindView()) {
-        view->Release();
-        DeleteView();
-    }
-    CInput::Release();
-    DeleteDirect3DApp();
-}
-
 int CPelmorApp::ExitInstance() {
     if (CPelmorView* view = FindView()) view->Show(SW_HIDE);
     StopTaskThread();
-    DeleteSingletons();
+    DeleteGameSingletons();
     delete m_TaskList;
     m_TaskList = nullptr;
     m_TimerPeriodBegun = false;

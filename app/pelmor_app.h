@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "app/app_task.h"
-#include "app/event.h"
-#include "app/win_app.h"
+#include "core/app_task.h"
+#include "core/event.h"
+#include "core/win_app.h"
 #include "platform/signature.h"
 #include "platform/sync.h"
 
@@ -21,24 +21,11 @@ public:
     // it, the thread is told to stop and left to end; nothing waits for it here.
     ~CPelmorApp();
 
-    int MessageBox(const std::string& text, unsigned type) override;
     int InitInstance() override;
     int Run() override;
     int ExitInstance() override;
+    // The base's pump, once the task thread is known not to have failed.
     bool PumpMessages() override;
-
-    CAppTask* GetTaskList() { return m_TaskList; }
-    // Tests that run no start-up give a list of their own (not owned; null to take it
-    // back before it goes).
-    void SetTaskList(CAppTask* list) { m_TaskList = list; }
-    // Tests that drive the clock by hand run the task list themselves, in step with the
-    // clock; with this off, start-up starts no task thread.
-    void SetTaskThreadEnabled(bool enabled) { m_TaskThreadEnabled = enabled; }
-    bool IsTaskThreadEnabled() const { return m_TaskThreadEnabled; }
-
-    // Deletes the singletons that exist, in the order exit deletes them: the document,
-    // the main window, the input devices and the Direct3D application.
-    static void DeleteSingletons();
 
     // The task thread's body: passes over the task list until the stop event is set.
     unsigned TaskThread();
@@ -48,7 +35,7 @@ public:
     void StopTaskThread();
     // Before the main window goes: the threads that present into it (the task thread and
     // the movies' streaming threads) stop.
-    void StopDrawingThreads();
+    void StopDrawingThreads() override;
 
     // For an end that cannot go through ExitInstance (the display went away under a
     // thread other than the main one): stops the task passes without waiting for them
@@ -79,13 +66,11 @@ private:
     CEvent m_StopEvent;
     plat::Thread m_TaskThread;
     bool m_TaskThreadRunning = false;
-    bool m_TaskThreadEnabled = true;
     // What ended the task thread's passes, for the main thread to show.
     std::mutex m_TaskFailureLock;
     std::string m_TaskFailure;
     std::atomic<bool> m_TaskFailed{false};
     bool m_TaskFailureShown = false;
-    CAppTask* m_TaskList = nullptr;
     bool m_Locked = false;
     bool m_ScreenSaverDisabled = false;
     bool m_TimerPeriodBegun = false;

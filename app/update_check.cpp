@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/config_keys.h"
-#include "app/file.h"
-#include "app/http_client.h"
 #include "app/pelmor_app.h"
-#include "app/str_util.h"
-#include "app/update_settings.h"
-#include "app/xml_document.h"
+#include "core/config_keys.h"
+#include "core/file.h"
+#include "core/http_client.h"
+#include "core/str_util.h"
+#include "core/update_settings.h"
+#include "core/xml_document.h"
 #include "platform/path.h"
 #include "platform/shell.h"
 #include "platform/sjis.h"

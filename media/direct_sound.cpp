@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "media/sound_memory_pool.h"
 #include "platform/audio/audio_device.h"
 #include "platform/win_defs.h"
@@ -58,7 +58,7 @@ bool CDirectSound::IsInitialized() { return plat::audio::IsDeviceOpen() && g_Poo
 void* CDirectSound::CommitSoundMemory(uint32_t size) {
     bool overCharged = false;
     void* block = g_Pool.Commit(size, &overCharged);
-    if (overCharged) g_App.MessageBox("Sound Buffer Memory out", MB_OK);
+    if (overCharged) App().MessageBox("Sound Buffer Memory out", MB_OK);
     return block;
 }
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/critical_section.h"
-#include "app/event.h"
-#include "app/mem_base.h"
+#include "core/critical_section.h"
+#include "core/event.h"
+#include "core/mem_base.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave_format.h"
 #include "platform/sync.h"

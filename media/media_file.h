@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 #include "platform/file.h"
 #include "platform/movie/movie_filters.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
-#include "app/str_util.h"
-#include "app/xml_document.h"
+#include "core/str_util.h"
+#include "core/xml_document.h"
 #include "platform/message_box.h"
 #include "platform/win_defs.h"
 

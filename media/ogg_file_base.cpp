@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/file.h"
+#include "core/file.h"
 
 COggFileBase::~COggFileBase() = default;
 

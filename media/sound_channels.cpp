@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
 #include "media/wave_ogg_manager.h"
 #include "media/wave_pcm_manager.h"
 #include "media/wave_sound_thread.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/archive_manager.h"
-#include "app/exceptions.h"
+#include "core/archive_manager.h"
+#include "core/exceptions.h"
 #include "media/wave_sound_thread.h"
 
 IWaveManager::~IWaveManager() {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "media/ogg_sound_notify.h"
 
 void CWaveOggManager::Play(const std::string& name) {

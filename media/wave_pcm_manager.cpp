@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "media/wave_sound_notify.h"
 
 bool CWavePcmManager::Load(const std::string& name) {

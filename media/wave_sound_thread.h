@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/file.h"
+#include "core/file.h"
 #include "media/direct_sound.h"
 #include "media/wave_chunks.h"
 

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "render/akb_lzss.h"
 #include "render/layer_access.h"
 

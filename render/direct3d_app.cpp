@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/pelmor_view.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "frame/pelmor_view.h"
 #include "render/direct3d_exception.h"
 #include "render/render_control_object.h"
 #include "render/sprite_manager.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/render_control.h"
+#include "core/render_control.h"
 #include "platform/gfx/d3d_defs.h"
 #include "render/d3d_holders.h"
 #include "render/device_object.h"

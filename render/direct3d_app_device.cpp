@@ -1,6 +1,6 @@
 // The device's life: creation (with the fall-back to a reference device), release and
 // reset.
-#include "app/pelmor_view.h"
+#include "frame/pelmor_view.h"
 #include "platform/display_info.h"
 #include "platform/gfx/displays.h"
 #include "platform/win_defs.h"

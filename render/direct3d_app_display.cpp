@@ -2,9 +2,9 @@
 // window's style and menu in each mode, and the viewport of the drawn area.
 #include <algorithm>
 
-#include "app/config_accessors.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "core/config_accessors.h"
+#include "core/win_app.h"
+#include "frame/pelmor_view.h"
 #include "platform/gfx/displays.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
@@ -125,7 +125,7 @@ HRESULT CDirect3DApp::ToggleFullScreen() {
             if (test == D3D_OK || test == D3DERR_DEVICENOTRESET) break;
             if (test == D3DERR_DEVICELOST) m_State |= STATE_LOST;
             if (test == D3DERR_DRIVERINTERNALERROR) return E_FAIL;
-            if (g_App.PumpMessages()) plat::Sleep(0);
+            if (App().PumpMessages()) plat::Sleep(0);
             plat::Sleep(100);
         }
     }

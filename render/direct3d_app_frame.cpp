@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "platform/sync.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"

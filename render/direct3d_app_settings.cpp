@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/pelmor_view.h"
+#include "core/config_accessors.h"
+#include "frame/pelmor_view.h"
 #include "platform/display_info.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"

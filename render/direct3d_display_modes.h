@@ -2,7 +2,7 @@
 // the modes of the adapter of the full-screen settings.
 #pragma once
 
-#include "app/display_mode_source.h"
+#include "core/display_mode_source.h"
 
 class CDirect3DApp;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "platform/gfx/d3d_defs.h"
 
 // The program's own results, beside the device's.

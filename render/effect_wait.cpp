@@ -1,10 +1,10 @@
 #include "render/effect_wait.h"
 
-#include "app/app_event.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/upper_layers.h"
+#include "core/get_time.h"
+#include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 
 bool CEffectWait::EventBitsSet() {
@@ -32,7 +32,7 @@ int CEffectWait::Wait(uint32_t duration, int pump) {
             const uint32_t now = GetTime();
             // The clock wraps after 49.7 days: the difference says which side of the
             // deadline it is on.
-            if (static_cast<int32_t>(now - end) >= 0 || !g_App.PumpMessages()) return 0;
+            if (static_cast<int32_t>(now - end) >= 0 || !App().PumpMessages()) return 0;
             plat::Sleep(0);
             if (pump) {
                 ServeAppEvents();

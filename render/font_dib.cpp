@@ -4,8 +4,8 @@
 #include <atomic>
 #include <new>
 
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "platform/device_context.h"
 #include "platform/sjis.h"
 #include "render/layer.h"
@@ -90,7 +90,7 @@ std::unique_ptr<plat::GlyphFont> CFontDIB::CreateFont(int width, int height, int
     request.weight = weight;
     std::unique_ptr<plat::GlyphFont> font = plat::GlyphFont::Create(request);
     // Every renderer of the program asks for the same face: one report is enough.
-    if (!font && !g_FontFailureReported.exchange(true)) g_App.MessageBox("フォントの作成に失敗しました", 0);
+    if (!font && !g_FontFailureReported.exchange(true)) App().MessageBox("フォントの作成に失敗しました", 0);
     return font;
 }
 

@@ -1,5 +1,5 @@
 // The IME's glyph renderer: a CFontDIB drawing into the caller's sprite layer.
-#include "app/ime_renderer.h"
+#include "render/ime_renderer.h"
 
 #include <new>
 

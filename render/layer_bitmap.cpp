@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/file.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/file.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"
@@ -73,12 +73,12 @@ bool WriteLayerBitmap(ILayer* layer, const std::string& path) {
         if (error == 0) error = writer.GetLastError();
         std::string text = FormatString("スクリーンショットを保存できませんでした。\n%s", path.c_str());
         if (error != 0) AppendFormat(text, "\n%s", plat::Utf8ToSjis(plat::ErrorText(error)).c_str());
-        g_App.MessageBox(text, MB_OK | MB_ICONERROR);
+        App().MessageBox(text, MB_OK | MB_ICONERROR);
     }
     return written;
 }
 
 std::string ScreenshotPath(const std::string& name) {
     if (!plat::IsSafeRelativeName(name)) return "";
-    return g_App.GetSaveDirectory() + name;
+    return App().GetSaveDirectory() + name;
 }

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 void ILayerBuffer::Allocate(uint32_t n) {
     m_Data.reset();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/mem_base.h"
+#include "core/mem_base.h"
 
 class ILayerBuffer : public CMemBase {
 public:

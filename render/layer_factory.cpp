@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "render/dib.h"
 #include "render/dibdc.h"
 #include "render/sprite_layer.h"

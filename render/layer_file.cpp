@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/archive_host.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/archive_host.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/akb.h"
 #include "render/dib.h"
 #include "render/layer_access.h"
@@ -32,7 +32,7 @@ std::string RangeLines(const std::string& name, int64_t left, int64_t top, int64
 }
 
 void ShowDataError(const std::string& name, const std::string& problem) {
-    g_App.MessageBox(FormatString("LoadPicture image data error : %s\n  %s\n", name.c_str(), problem.c_str()), MB_OK);
+    App().MessageBox(FormatString("LoadPicture image data error : %s\n  %s\n", name.c_str(), problem.c_str()), MB_OK);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ int CLayerFile::ReadFile(const std::string& name, ILayerBuffer& buffer) {
     } catch (const CString& text) {
         CloseFile();
         IArchiveHost* host = GetArchiveHost();
-        g_App.MessageBox(host ? host->FormatError(text) : std::string(text), MB_OK);
+        App().MessageBox(host ? host->FormatError(text) : std::string(text), MB_OK);
         return 0;
     }
 }
@@ -78,11 +78,11 @@ ILayer* CLayerFile::LoadPictureFrom(const std::string& name, ILayer* layer, int 
     const int64_t right = int64_t{x} + width;
     const int64_t bottom = int64_t{y} + height;
     if (x < 0 || y < 0 || right < 1 || bottom < 1 || right > INT32_MAX || bottom > INT32_MAX) {
-        g_App.MessageBox(RangeLines(name, x, y, right, bottom), MB_OK);
+        App().MessageBox(RangeLines(name, x, y, right, bottom), MB_OK);
         return nullptr;
     }
     if (layer && (layer->GetWidth() < right || layer->GetHeight() < bottom)) {
-        g_App.MessageBox(RangeLines(name, x, y, right, bottom) +
+        App().MessageBox(RangeLines(name, x, y, right, bottom) +
                              FormatString("  Layer range > Left = %4d, Top = %4d, Right = %4d, Bottom = %4d\n", 0, 0,
                                           layer->GetWidth(), layer->GetHeight()),
                          MB_OK);

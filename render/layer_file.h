@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_manager.h"
+#include "core/archive_manager.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/win_defs.h"
 #include "render/layer.h"

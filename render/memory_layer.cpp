@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 
 void CMemoryLayer::Destroy() { m_Bits.reset(); }
 

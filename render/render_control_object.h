@@ -3,7 +3,7 @@
 // renderer (IRenderControl): the render lock, redrawing and the display operations.
 #pragma once
 
-#include "app/render_control.h"
+#include "core/render_control.h"
 
 class CDirect3DApp;
 

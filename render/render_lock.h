@@ -4,7 +4,7 @@
 // manager's lock.
 #pragma once
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 
 extern CCriticalSection RenderLock;
 extern CCriticalSection SurfaceUpdateLock;

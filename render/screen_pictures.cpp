@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"

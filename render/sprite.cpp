@@ -1,6 +1,6 @@
 #include "render/sprite.h"
 
-#include "app/redraw.h"
+#include "core/redraw.h"
 #include "render/sprite_manager.h"
 
 int CSprite::Create(int x, int y, int width, int height, int priority) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 #include "platform/window.h"
 #include "render/anime_command.h"
 #include "render/device_object.h"

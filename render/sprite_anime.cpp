@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/app_event.h"
-#include "app/config_accessors.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/render_control.h"
-#include "app/upper_layers.h"
+#include "core/app_task.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/render_control.h"
+#include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 #include "render/sprite.h"
 
 namespace {
 
-CAppTask* TaskList() { return g_App.GetTaskList(); }
+CAppTask* TaskList() { return App().GetTaskList(); }
 
 ICriticalSection* RenderLockIfAny() {
     IRenderControl* control = GetRenderControl();
@@ -96,7 +97,7 @@ int CSpriteAnime::Play(int wait, uint32_t skipMask, uint32_t eventBits, int reve
     std::exception_ptr thrown;
     try {
         for (;;) {
-            if (!g_App.PumpMessages()) break;
+            if (!App().PumpMessages()) break;
             plat::Sleep(0);
             if (EventBitsSet()) {
                 skipped = true;
@@ -153,7 +154,7 @@ void CSpriteAnime::RequestStop(int wait) {
     std::exception_ptr thrown;
     try {
         for (;;) {
-            if (!g_App.PumpMessages()) break;
+            if (!App().PumpMessages()) break;
             plat::Sleep(0);
             CInput* input = FindInput();
             if (input && (input->Query(CInput::kSkipping, 0) || input->Query(CInput::kCtrl, 0))) {

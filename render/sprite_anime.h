@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app_task.h"
+#include "core/app_task.h"
 #include "render/effect_wait.h"
 
 class CSprite;

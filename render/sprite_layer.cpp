@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "render/layer_factory.h"
 #include "render/sprite_manager.h"
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <new>
 
-#include "app/archive_host.h"
-#include "app/archive_manager.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/archive_host.h"
+#include "core/archive_manager.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/data_archive.h"
 #include "render/layer_access.h"
 #include "render/sprite_layer.h"
@@ -55,7 +55,7 @@ void CSpriteLayer::LoadRule(int rule) {
         m_RuleLoaded = rule;
     } catch (const CString& text) {
         IArchiveHost* host = GetArchiveHost();
-        g_App.MessageBox(host ? host->FormatError(text) : std::string(text), 0);
+        App().MessageBox(host ? host->FormatError(text) : std::string(text), 0);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 #include "render/device_object.h"
 
 class CSprite;

@@ -4,9 +4,9 @@
 #include <new>
 #include <set>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "platform/gfx/matrix.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
@@ -236,6 +236,6 @@ void CSpriteTexture::Draw(ILayer* target) {
     } catch (const tagDirect3DExecException& e) {
         // The blend state must not stay switched for the sprites after this one.
         if (begun) sprite->End();
-        g_App.MessageBox(e.GetText(), 0);
+        App().MessageBox(e.GetText(), 0);
     }
 }

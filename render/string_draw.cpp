@@ -1,6 +1,6 @@
 #include "render/string_draw.h"
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "platform/sjis.h"
 #include "render/font_dib.h"
 #include "render/layer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 #include "render/direct3d_app.h"
 #include "render/direct3d_exception.h"
 

@@ -2,42 +2,12 @@
 
 #include <cstring>
 
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
-#include "render/direct3d_app.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/input.h"
+#include "render/game_coordinates.h"
 #include "scene/le_bytes.h"
 #include "script/pelmor_doc.h"
-
-namespace {
-
-struct Mapping {
-    float ox = 0.0f, oy = 0.0f, sx = 1.0f, sy = 1.0f;
-};
-
-Mapping CurrentMapping() {
-    Mapping m;
-    if (CDirect3DApp* app = FindDirect3DApp()) {
-        m.ox = static_cast<float>(app->m_OffsetX);
-        m.oy = static_cast<float>(app->m_OffsetY);
-        m.sx = app->m_ScaleX;
-        m.sy = app->m_ScaleY;
-    }
-    return m;
-}
-
-}  // namespace
-
-plat::Point ClientToGame(const plat::Point& client) {
-    const Mapping m = CurrentMapping();
-    return {static_cast<int>((static_cast<float>(client.x) - m.ox) * m.sx),
-            static_cast<int>((static_cast<float>(client.y) - m.oy) * m.sy)};
-}
-
-plat::Point GameToClient(int x, int y) {
-    const Mapping m = CurrentMapping();
-    return {static_cast<int>(static_cast<float>(x) / m.sx + m.ox), static_cast<int>(static_cast<float>(y) / m.sy + m.oy)};
-}
 
 bool CAreaMap::LoadBytes(const std::string& name, const uint8_t* bytes, size_t size, std::string* error) {
     if (size < 4) {
@@ -67,7 +37,7 @@ bool CAreaMap::Load(const std::string& name) {
     std::string error;
     if (LoadBytes(name, bytes.data(), bytes.size(), &error)) return true;
     CPelmorDoc* doc = FindDocument();
-    g_App.MessageBox(doc ? doc->FormatError(error) : error, 0);
+    App().MessageBox(doc ? doc->FormatError(error) : error, 0);
     return false;
 }
 

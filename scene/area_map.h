@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "render/game_coordinates.h"
 
 struct AREA_RECORD {
     int32_t id;
@@ -48,10 +49,6 @@ private:
     std::vector<AREA_RECORD> m_Records;
 };
 
-// Window client coordinates to game coordinates and back, through the drawn area's
-// offset and scale (identity while there is no renderer).
-plat::Point ClientToGame(const plat::Point& client);
-plat::Point GameToClient(int x, int y);
 
 // Reads a whole member of the document's data archives. A member that cannot be read is
 // shown in a message box in the script-error format; false then, `bytes` unchanged.

@@ -1,6 +1,6 @@
 #include "scene/blinking.h"
 
-#include "app/get_time.h"
+#include "core/get_time.h"
 #include "render/document_sprites.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_layer.h"

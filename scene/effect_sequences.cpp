@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_event.h"
-#include "app/get_time.h"
-#include "app/pelmor_app.h"
+#include "core/get_time.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
 #include "platform/sync.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
@@ -24,8 +24,8 @@
 #include "scene/random_pictures.h"
 #include "scene/raster_effects.h"
 #include "scene/ripple.h"
+#include "scene/screen_effects.h"
 #include "scene/wait_eff.h"
-#include "script/presentation_host.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ void PlayMosaic(int from, int to, int steps) {
         wait.m_EventBits = 15;
         double size = from;
         for (int i = 0; i < steps; ++i, size += sizeStep) {
-            if (!g_App.PumpMessages()) break;
+            if (!App().PumpMessages()) break;
             plat::Sleep(0);
             ServeAppEvents();
             if (wait.Poll()) break;

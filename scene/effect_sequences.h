@@ -1,8 +1,16 @@
-// The effect sequences one by one, for the tests and benchmarks; the game reaches them
-// through PlayEffectSequence (script/presentation_host.h).
+// The effect sequences, whole and one by one (the one-by-one forms for the tests and
+// benchmarks); the game-function family reaches them through the script host.
 #pragma once
 
+#include "script/screen_effect_host.h"
+
 class ILayer;
+
+// Sub-command 1002: effect sequence `op` played and waited for (skip, Ctrl and Shift cut
+// it short); `a`, `b` and `c` are the arguments it popped (op 0 its kind, op 3 from, to
+// and steps). Sequence 2 first deletes the running screen effect of `effect`. A
+// document code thrown meanwhile passes on after the sequence has put things back.
+void PlayEffectSequence(SCREEN_EFFECT_SLOT& effect, int op, int a, int b, int c);
 
 // Sequence 0: the opening text of that kind (0-2; other kinds play nothing).
 void PlayOpeningText(int kind);

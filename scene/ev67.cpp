@@ -1,6 +1,6 @@
 #include "scene/ev67.h"
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "render/document_sprites.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_anime.h"

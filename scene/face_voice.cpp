@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/archive_manager.h"
-#include "app/get_time.h"
-#include "app/pelmor_app.h"
-#include "app/redraw.h"
-#include "app/str_util.h"
+#include "core/app_task.h"
+#include "core/archive_manager.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
@@ -73,7 +74,7 @@ SCRIPT_VALUE IntValue(SCRIPT_VALUE value, int32_t number) {
     return value;
 }
 
-CAppTask* TaskList() { return g_App.GetTaskList(); }
+CAppTask* TaskList() { return App().GetTaskList(); }
 
 }  // namespace
 
@@ -126,7 +127,7 @@ bool CFaceVoice::Load(const std::string& name) {
         // A damaged file is refused whole: the sequence loaded before stays as it was.
         const std::string text = FormatString("%s は壊れているため読み込めません。\n%s", name.c_str(), error.c_str());
         CPelmorDoc* doc = FindDocument();
-        g_App.MessageBox(doc ? doc->FormatError(text) : text, 0);
+        App().MessageBox(doc ? doc->FormatError(text) : text, 0);
         return false;
     }
     if (sequence.entries.empty()) return false;

@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_task.h"
+#include "core/app_task.h"
+#include "script/face_host.h"
 
 class CMesCharManager;
 class CStandCharManager;
@@ -120,3 +121,7 @@ private:
 CFaceVoice* FindFaceVoice();
 CMesCharManager* FindWindowFace();
 CStandCharManager* FindStandChars();
+// The same as the game-function commands reach them; null while the hub has no message
+// window, or no player.
+IMessageFace* GetMessageFace();
+IFaceSequence* GetFaceSequence();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/archive_host.h"
-#include "app/archive_manager.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/archive_host.h"
+#include "core/archive_manager.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/data_archive.h"
 #include "render/sprite_layer.h"
 #include "scene/thread_effect.h"
@@ -41,7 +41,7 @@ void CMaskWipe::LoadMask(int rule, int height) {
         archive->CloseFile();
     } catch (const CString& text) {
         IArchiveHost* host = GetArchiveHost();
-        g_App.MessageBox(host ? host->FormatError(text) : std::string(text), 0);
+        App().MessageBox(host ? host->FormatError(text) : std::string(text), 0);
     }
 }
 

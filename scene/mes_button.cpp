@@ -5,11 +5,11 @@
 #include <memory>
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 #include "render/anime_command.h"
 #include "render/font_dib.h"

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sjis.h"
 #include "render/font_dib.h"
 #include "render/render_lock.h"
@@ -14,12 +13,10 @@
 #include "scene/area_map.h"
 #include "scene/mes_button.h"
 #include "scene/select_sound.h"
-#include "screens/game_system.h"
-#include "screens/load_dialog.h"
-#include "screens/save_dialog.h"
-#include "screens/system_page.h"
-#include "script/history_buffer.h"
+#include "scene/system_hub.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
+#include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 
 namespace {
@@ -338,25 +335,19 @@ void CMesButton::OnButton(int32_t& hovered, int atChoice) {
 
 void CMesButton::QuickSave() {
     ClearGameStatusBits(GAME_STATUS_CAPTURED);
-    if (m_GameSystem) m_GameSystem->CaptureScreen();
-    // The hub's save page makes it; until the page is part of the hub, the slot model
-    // on its own does.
-    if (auto* page = dynamic_cast<CSaveDialog*>(m_GameSystem ? m_GameSystem->GetPage(SYSTEM_PAGE_SAVE) : nullptr)) {
-        page->QuickSave(1);
-    } else {
-        CSaveDialog model;
-        model.QuickSave(1);
+    if (m_GameSystem) {
+        m_GameSystem->CaptureScreen();
+        // The hub's save page makes it; until the page is part of the hub, the slot model
+        // on its own does.
+        m_GameSystem->QuickSave(1);
     }
 }
 
 void CMesButton::QuickLoad() {
     ClearGameStatusBits(GAME_STATUS_CAPTURED);
-    if (m_GameSystem) m_GameSystem->CaptureScreen();
-    // A load that lands throws the document code that rebuilds the game from it.
-    if (auto* page = dynamic_cast<CLoadDialog*>(m_GameSystem ? m_GameSystem->GetPage(SYSTEM_PAGE_LOAD) : nullptr)) {
-        page->QuickLoad();
-    } else {
-        CLoadDialog model;
-        model.QuickLoad();
+    if (m_GameSystem) {
+        m_GameSystem->CaptureScreen();
+        // A load that lands throws the document code that rebuilds the game from it.
+        m_GameSystem->QuickLoad();
     }
 }

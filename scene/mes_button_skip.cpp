@@ -3,9 +3,9 @@
 // before it, rebuilt from a hidden save.
 #include <vector>
 
-#include "app/config_accessors.h"
-#include "app/input.h"
-#include "app/save_file_names.h"
+#include "core/config_accessors.h"
+#include "core/save_file_names.h"
+#include "frame/input.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"

@@ -1,9 +1,9 @@
 // The message's voice and its already-read record: the voice reserved on voice channel
 // 0 when the message begins is the message's own; it starts with the message and ends (or
 // plays on) with the click that ends it.
-#include "app/config_accessors.h"
-#include "app/input.h"
-#include "app/voice_names.h"
+#include "core/config_accessors.h"
+#include "core/voice_names.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "scene/mes_button.h"
 #include "script/already_read_bits.h"

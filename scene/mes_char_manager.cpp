@@ -1,7 +1,7 @@
 #include "scene/mes_char_manager.h"
 
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
 #include "render/document_sprites.h"
 #include "render/layer_factory.h"
 #include "render/render_lock.h"

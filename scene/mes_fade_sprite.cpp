@@ -1,6 +1,6 @@
 #include "scene/mes_fade_sprite.h"
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "render/render_lock.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"

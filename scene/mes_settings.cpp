@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 
 int32_t GetMesWndPosSetting() {
     return std::clamp(GetConfigInt(config_keys::kMesWndPos), kMesWndTopMin, kMesWndTopMax);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/config_keys.h"
+#include "core/config_keys.h"
 
 constexpr int32_t kMesWndTopMin = 10;
 constexpr int32_t kMesWndTopMax = 464;

@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
 #include "render/anime_command.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"

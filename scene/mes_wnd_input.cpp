@@ -2,14 +2,14 @@
 // message), the drag of the window by its body, and the arrow keys over the bar.
 #include <algorithm>
 
-#include "app/config_accessors.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "scene/area_map.h"
 #include "scene/mes_settings.h"
 #include "scene/mes_wnd.h"
 #include "scene/select_keys.h"
-#include "screens/game_system.h"
+#include "scene/system_hub.h"
 #include "script/history_buffer.h"
 
 namespace {

@@ -8,11 +8,11 @@
 // does nothing), ending in one 0.
 #include <cstring>
 
-#include "app/config_accessors.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/redraw.h"
-#include "app/str_util.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "core/str_util.h"
+#include "frame/input.h"
 #include "render/anime_command.h"
 #include "render/font_dib.h"
 #include "render/render_lock.h"

@@ -1,18 +1,18 @@
 // The message window's run for one message: its start, the pass that steps the reveal
 // and automatic reading, the inputs that move the story on, and its end.
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sync.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
 #include "scene/face_voice.h"
 #include "scene/mes_settings.h"
 #include "scene/mes_wnd.h"
-#include "screens/game_system.h"
+#include "scene/system_hub.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
@@ -336,7 +336,7 @@ void CMesWnd::Cancel() {
         const int32_t ask = ValueFlag(kReplayMode) != 0 ? ValueFlag(kReplayMode) : ValueFlag(kReturnToSceneSelection);
         if (ask == 1) {
             try {
-                if (m_GameSystem) m_GameSystem->ConfirmReturn(CGameSystem::RETURN_SCENE_SELECTION, 0);
+                if (m_GameSystem) m_GameSystem->ConfirmReturn(ISystemHub::RETURN_SCENE_SELECTION, 0);
             } catch (CPelmorDoc::tagDOCUMENT_CODE code) {
                 if (code != CPelmorDoc::DOCUMENT_CONTINUE) throw;
                 // Yes: the message ends with the answer that the player went back.

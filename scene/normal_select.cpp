@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/redraw.h"
-#include "app/save_file_names.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/save_file_names.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "render/anime_command.h"
@@ -18,10 +17,9 @@
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_wnd.h"
-#include "screens/game_system.h"
-#include "screens/save_dialog.h"
-#include "screens/system_page.h"
+#include "scene/system_hub.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 
@@ -214,7 +212,7 @@ void CNormalSelect::AutoSaveIfDue() {
         SetValueFlag(kAutoSaveTaken, 1);
         if (m_GameSystem) {
             m_GameSystem->CaptureScreen();
-            if (auto* save = dynamic_cast<CSaveDialog*>(m_GameSystem->GetPage(SYSTEM_PAGE_SAVE))) save->AutoSave();
+            m_GameSystem->AutoSave();
         }
         ClearGameStatusBits(GAME_STATUS_CAPTURED);
     }

@@ -1,15 +1,15 @@
 // What the choice display does with the player's input: the pass that follows the
 // pointer, deciding a row, an arrow or a bar button, the right click, Backspace, the
 // wheel and the arrow keys.
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "scene/mes_wnd.h"
 #include "scene/normal_select.h"
 #include "scene/select_keys.h"
-#include "screens/game_system.h"
+#include "scene/system_hub.h"
 #include "script/choice_history.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
@@ -116,7 +116,7 @@ void CNormalSelect::Cancel() {
     const int32_t replay = ValueFlag(kReplayMode);
     if (replay == 1) {
         try {
-            if (m_GameSystem) m_GameSystem->ConfirmReturn(CGameSystem::RETURN_SCENE_SELECTION, 0);
+            if (m_GameSystem) m_GameSystem->ConfirmReturn(ISystemHub::RETURN_SCENE_SELECTION, 0);
         } catch (CPelmorDoc::tagDOCUMENT_CODE code) {
             if (code != CPelmorDoc::DOCUMENT_CONTINUE) throw;
             m_Result = SELECT_RESULT{0, -1, {}};

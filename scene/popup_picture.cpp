@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/archive_manager.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/archive_manager.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/sprite_anime.h"
@@ -65,7 +65,7 @@ void PopupPictureManager::ReadDefinition(const std::string& name) {
         archive->CloseFile();
         m_Definition = ParsePopupDefinition(bytes.data(), bytes.size());
     } catch (const CString& text) {
-        g_App.MessageBox(doc->FormatError(text), 0);
+        App().MessageBox(doc->FormatError(text), 0);
     }
 }
 

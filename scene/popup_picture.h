@@ -65,3 +65,6 @@ private:
     std::vector<Slot> m_Slots;
     POPUP_DEFINITION m_Definition;
 };
+
+// The game-function family's pop-up pictures, made through the script host.
+IPopupPictures* CreatePopupPictures();

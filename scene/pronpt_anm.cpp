@@ -1,6 +1,6 @@
 #include "scene/pronpt_anm.h"
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 #include "render/sprite_layer.h"
 
 CPronptAnm::CPronptAnm(int variant0X, int variant0Y, int variant1X, int variant1Y)

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"

@@ -17,8 +17,8 @@
 #include "scene/noise.h"
 #include "scene/random_pictures.h"
 #include "scene/raster_effects.h"
+#include "scene/screen_effects.h"
 #include "scene/spiral.h"
-#include "script/screen_effect_host.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // hit test and the render lock.
 #include "scene/select.h"
 
-#include "app/app_event.h"
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "app/render_control.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/render_control.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/sync.h"
 #include "scene/select_keys.h"
+#include "scene/system_hub.h"
 #include "script/pelmor_doc.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr uint32_t kMoviePlaying = 0x2000;
 }  // namespace
 
 ISelect::ISelect()
-    : m_Document(GetDocument()), m_View(GetView()), m_Input(GetInput()), m_GameSystem(GetGameSystem()) {}
+    : m_Document(GetDocument()), m_View(GetView()), m_Input(GetInput()), m_GameSystem(FindSystemHub()) {}
 
 ISelect::~ISelect() = default;
 
@@ -131,7 +131,7 @@ void ISelect::Cancel() {
 }
 
 int ISelect::Pump() {
-    if (!g_App.PumpMessages()) return 0;
+    if (!App().PumpMessages()) return 0;
     plat::Sleep(0);
     ServeAppEvents();
     return m_Running;
@@ -141,7 +141,7 @@ int ISelect::IsInputOn(int code) { return m_Input->Query(code, m_ClickLatchMode)
 
 int ISelect::WaitRelease(int code) {
     while (IsInputOn(code)) {
-        if (!g_App.PumpMessages()) break;
+        if (!App().PumpMessages()) break;
         plat::Sleep(0);
         ServeAppEvents();
     }
@@ -151,7 +151,7 @@ int ISelect::WaitRelease(int code) {
 int ISelect::WaitReleaseOrRepeat(int code) {
     const uint32_t start = GetTime();
     while (IsInputOn(code)) {
-        if (!g_App.PumpMessages()) return 1;
+        if (!App().PumpMessages()) return 1;
         plat::Sleep(0);
         ServeAppEvents();
         // Unsigned: right across the clock's wrap.

@@ -26,7 +26,7 @@
 #include "scene/area_map.h"
 #include "script/script_value.h"
 
-class CGameSystem;
+class ISystemHub;
 class CInput;
 class CPelmorDoc;
 class CPelmorView;
@@ -173,7 +173,8 @@ protected:
     CPelmorDoc* m_Document = nullptr;
     CPelmorView* m_View = nullptr;
     CInput* m_Input = nullptr;
-    CGameSystem* m_GameSystem = nullptr;
+    // The system hub while it exists (parts made without one reach none).
+    ISystemHub* m_GameSystem = nullptr;
     CSpriteLayerFile* m_AltLoader = nullptr;
     int32_t m_ClickLatchMode = 0;
     int32_t m_ClickLatchPasses = 0;

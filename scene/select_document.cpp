@@ -1,8 +1,8 @@
 // What screen parts read through the document: members of its data archives, pictures
 // of its layer archive, its numbered sprite layers, and its attach and measuring runs.
-#include "app/archive_manager.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/archive_manager.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "render/sprite_layer_file.h"
 #include "scene/area_map.h"
 #include "scene/select.h"
@@ -27,7 +27,7 @@ bool ReadDataMember(const std::string& name, std::vector<uint8_t>& bytes) {
         bytes = std::move(read);
         return true;
     } catch (const CString& text) {
-        g_App.MessageBox(doc->FormatError(text), 0);
+        App().MessageBox(doc->FormatError(text), 0);
         return false;
     }
 }

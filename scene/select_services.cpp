@@ -3,8 +3,8 @@
 // sprites of their own, and the decide and cancel sounds.
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
 #include "render/layer_factory.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"

@@ -1,14 +1,13 @@
 #include "scene/shake_thread.h"
 
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "scene/thread_effect.h"
-#include "script/presentation_host.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ void CShakeThread::Create() {
         m_Sprite = MakeTextureSprite(0, 0, kScreenPictureWidth, kScreenPictureHeight, 0);
     } catch (const CExecException& e) {
         m_Sprite.reset();
-        g_App.MessageBox(e.GetText(), 0);
+        App().MessageBox(e.GetText(), 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "render/user_anime.h"
+#include "script/presentation_host.h"
 
 class CSpriteLayer;
 
@@ -38,3 +39,11 @@ private:
     int m_Row = 0;
     int m_Index = 0;
 };
+
+// The shake of sub-command 993, as the game-function family runs it through the script host.
+// Op 0 makes a new shake (one that runs is stopped first), 1 stops and deletes it, 2
+// sets its row, 3 starts it looping without waiting, 4 snapshots the background into
+// sprite layer 6. Ops other than 0 do nothing without a shake.
+void ShakeOp(SHAKE_SLOT& slot, int op, int row);
+// Stops and deletes the shake (op 1).
+void DeleteShake(SHAKE_SLOT& slot);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "render/effect_wait.h"
 #include "render/render_lock.h"
 #include "render/sprite_texture.h"
@@ -14,7 +14,7 @@ namespace {
 // What SetFace, LoadExtra and SetExtra show for a position without a character.
 constexpr const char* kNoCharacterThere = "指定の立ちキャラ位置が間違っています。";
 
-void ShowNoCharacter() { g_App.MessageBox(kNoCharacterThere, MB_OK); }
+void ShowNoCharacter() { App().MessageBox(kNoCharacterThere, MB_OK); }
 
 // A body's zoom in whole percents; zooms come from scripts and may be far out of range.
 int ZoomPercent(float scale) {

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/api_mouse.h"
-#include "app/input.h"
-#include "app/voice_names.h"
+#include "core/voice_names.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "scene/select_keys.h"

@@ -2,11 +2,11 @@
 // play, the jump back, dragging the scroll thumb and the arrow keys.
 #include <algorithm>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
+#include "core/redraw.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "scene/mes_wnd.h"

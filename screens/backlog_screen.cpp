@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/win_app.h"
 #include "platform/sjis.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"
@@ -80,7 +80,7 @@ int CBacklogScreen::CreateParts() {
         m_Sheet.reset();
     }
     if (!m_Sheet || !m_Cover || !m_HelpBuffer) {
-        g_App.MessageBox(kFailure, MB_OK);
+        App().MessageBox(kFailure, MB_OK);
         ReleaseParts();
         return 0;
     }

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
-#include "app/exceptions.h"
-#include "app/input.h"
-#include "app/pelmor_view.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
+#include "core/exceptions.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "render/sprite.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "app/api_mouse.h"
-#include "app/exceptions.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/redraw.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/anime_command.h"
 #include "render/sprite.h"
 #include "render/sprite_anime.h"
@@ -95,7 +95,7 @@ void CCGView::Enter() {
     m_Hovered = -1;
     if (!CreateParts()) {
         // Without its sprites the viewer can show nothing: it ends as its back button would.
-        g_App.MessageBox("CGビューの作成に失敗しました", MB_OK);
+        App().MessageBox("CGビューの作成に失敗しました", MB_OK);
         m_Running = 0;
         m_Result = {0, m_Group * 256, {}};
         return;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/redraw.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "render/font_dib.h"

@@ -3,16 +3,16 @@
 // title and each screen's own background.
 #include <cstdint>
 
-#include "app/pelmor_app.h"
+#include "core/win_app.h"
 #include "media/wave_manager.h"
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
 #include "screens/cg_mode.h"
+#include "screens/extras_loop.h"
 #include "screens/music_mode.h"
 #include "screens/scene_mode.h"
-#include "script/extras_host.h"
 #include "script/func_music.h"
 
 namespace {
@@ -36,7 +36,7 @@ int32_t RunGallery() {
     if (!gallery.CreateParts()) {
         // The gallery cannot draw without its parts: reported, and left as by its back
         // button.
-        g_App.MessageBox("CGモードの作成に失敗しました", MB_OK);
+        App().MessageBox("CGモードの作成に失敗しました", MB_OK);
         return -1;
     }
     return gallery.Run().value;
@@ -46,7 +46,7 @@ int32_t RunGallery() {
 int32_t RunSceneReplay() {
     CHScMode scenes;
     if (!scenes.CreateParts()) {
-        g_App.MessageBox("シーンモードの作成に失敗しました", MB_OK);
+        App().MessageBox("シーンモードの作成に失敗しました", MB_OK);
         return -1;
     }
     return scenes.Run().value;

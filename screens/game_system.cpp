@@ -4,22 +4,20 @@
 #include <optional>
 #include <utility>
 
-#include "app/api_mouse.h"
-#include "app/app_event.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "app/redraw.h"
-#include "app/str_util.h"
-#include "app/upper_layers.h"
-#include "app/window_mode_dialog.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/str_util.h"
+#include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
+#include "frame/window_mode_dialog.h"
 #include "platform/menu.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
-#include "media/movie_volume.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
 #include "scene/face_voice.h"
@@ -39,7 +37,9 @@
 #include "script/flag_set.h"
 #include "script/func_flag.h"
 #include "script/func_onemes.h"
+#include "script/game_status.h"
 #include "script/message_window.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 #include "script/presentation_host.h"
 #include "script/stand_char_host.h"
@@ -153,7 +153,7 @@ void ClearWheel() {
 // reported and taken as yes; a switched-off one is yes without showing anything.
 int AskDialog(CDialog& dialog, int kind, int z, const std::string& failure) {
     switch (dialog.Create(kind, z)) {
-    case -1: g_App.MessageBox(failure, MB_OK); return CDialog::ANSWER_YES;
+    case -1: App().MessageBox(failure, MB_OK); return CDialog::ANSWER_YES;
     case 0: return CDialog::ANSWER_YES;
     default: return dialog.Run().value;
     }
@@ -198,8 +198,8 @@ CGameSystem::CGameSystem() = default;
 CGameSystem::~CGameSystem() { Destroy(); }
 
 void CGameSystem::Create() {
-    Make(m_GameStatus, "ゲームステータスの作成に失敗しました。");
-    *m_GameStatus = 0;
+    OpenGameStatus();
+    m_GameStatusOpen = true;
     Make(m_LockStatus, "ロックステータスの作成に失敗しました。");
     *m_LockStatus = 0;
     if (!m_UpperLayers) {
@@ -235,7 +235,10 @@ void CGameSystem::Destroy() {
         m_UpperLayers.reset();
     }
     m_LockStatus.reset();
-    m_GameStatus.reset();
+    if (m_GameStatusOpen) {
+        CloseGameStatus();
+        m_GameStatusOpen = false;
+    }
     m_MesWnd.reset();
     m_Letter.reset();
     if (m_Select && GetChoiceDisplay() == m_Select.get()) SetChoiceDisplay(nullptr);
@@ -263,6 +266,23 @@ void CGameSystem::MakePage(int page) {
 CSaveDialog* CGameSystem::GetSavePage() { return dynamic_cast<CSaveDialog*>(GetPage(SYSTEM_PAGE_SAVE)); }
 
 CLoadDialog* CGameSystem::GetLoadPage() { return dynamic_cast<CLoadDialog*>(GetPage(SYSTEM_PAGE_LOAD)); }
+
+bool CGameSystem::QuickSave(int reload) {
+    if (CSaveDialog* page = GetSavePage()) return page->QuickSave(reload);
+    CSaveDialog model;
+    return model.QuickSave(reload);
+}
+
+bool CGameSystem::QuickLoad() {
+    if (CLoadDialog* page = GetLoadPage()) return page->QuickLoad();
+    CLoadDialog model;
+    return model.QuickLoad();
+}
+
+bool CGameSystem::AutoSave() {
+    CSaveDialog* page = GetSavePage();
+    return page && page->AutoSave();
+}
 
 ISelect* CGameSystem::GetPage(int page) { return page >= 0 && page < kPageCount ? m_Pages[page].get() : nullptr; }
 
@@ -473,12 +493,13 @@ void CGameSystem::OpenWindowModeDialog() {
 }
 
 void CGameSystem::CaptureScreen() {
-    if (!m_GameStatus || !(*m_GameStatus & GAME_STATUS_CAN_SAVE) || (*m_GameStatus & GAME_STATUS_CAPTURED)) return;
+    const uint32_t status = GetGameStatus();
+    if (!m_GameStatusOpen || !(status & GAME_STATUS_CAN_SAVE) || (status & GAME_STATUS_CAPTURED)) return;
     CPelmorDoc* doc = FindDocument();
     CSpriteLayer* capture = doc ? doc->GetEffectLayer(1) : nullptr;
     CDirect3DApp* app = FindDirect3DApp();
     if (capture && app) app->Capture(capture);
-    *m_GameStatus |= GAME_STATUS_CAPTURED;
+    SetGameStatusBits(GAME_STATUS_CAPTURED);
 }
 
 int CGameSystem::HideSceneWindows() {
@@ -498,6 +519,8 @@ CGameSystem* GetGameSystem() {
     if (!g_GameSystem) {
         g_GameSystem = new (std::nothrow) CGameSystem();
         if (!g_GameSystem) throw CExecException("システムオブジェクトの作成に失敗しました。");
+        // The screen parts below reach the hub through its interface from here on.
+        SetSystemHub(g_GameSystem);
     }
     return g_GameSystem;
 }
@@ -511,21 +534,9 @@ void CreateGameSystem() { GetGameSystem()->Create(); }
 void DeleteGameSystem() {
     if (!g_GameSystem) return;
     g_GameSystem->Destroy();
+    if (FindSystemHub() == g_GameSystem) SetSystemHub(nullptr);
     delete g_GameSystem;
     g_GameSystem = nullptr;
-}
-
-uint32_t GetGameStatus() {
-    uint32_t* word = g_GameSystem ? g_GameSystem->GetGameStatus() : nullptr;
-    return word ? *word : 0;
-}
-
-void SetGameStatusBits(uint32_t bits) {
-    if (uint32_t* word = g_GameSystem ? g_GameSystem->GetGameStatus() : nullptr) *word |= bits;
-}
-
-void ClearGameStatusBits(uint32_t bits) {
-    if (uint32_t* word = g_GameSystem ? g_GameSystem->GetGameStatus() : nullptr) *word &= ~bits;
 }
 
 IStandCharManager* GetStandCharManager() {
@@ -544,10 +555,7 @@ void OpenConfigScreens() {
     if (g_GameSystem) g_GameSystem->OpenConfig();
 }
 
-bool RunHubAutoSave() {
-    CSaveDialog* page = g_GameSystem ? g_GameSystem->GetSavePage() : nullptr;
-    return page && page->AutoSave();
-}
+bool RunHubAutoSave() { return g_GameSystem && g_GameSystem->AutoSave(); }
 
 IFunc* GetMessageFadeSprite() { return g_GameSystem ? g_GameSystem->GetMesFadeSprite() : nullptr; }
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/pelmor_app.h"
-#include "app/redraw.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/win_app.h"
 #include "platform/message_box.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "screens/game_system.h"
-#include "script/letter_host.h"
+#include "screens/staff_roll.h"
+#include "script/game_status.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int CLetter::CreateParts() {
     }
     if (!m_Layer || m_Layer->GetWidth() < kWidth || m_Layer->GetHeight() < kHeight) {
         m_Layer.reset();
-        g_App.MessageBox("手紙パーツの作成に失敗しました。", MB_OK);
+        App().MessageBox("手紙パーツの作成に失敗しました。", MB_OK);
         return 0;
     }
     LockRender();

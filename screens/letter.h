@@ -5,6 +5,7 @@
 // scripts drive it through the game-function family.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -58,3 +59,9 @@ private:
     CSpriteLayer* m_Picture = nullptr;
     std::unique_ptr<CSpriteLayer> m_Layer;
 };
+
+// Letter operation `op` on the system hub's letter, for the game-function family's
+// sub-command 33: 0 makes its parts and shows it, 1 shows the piece that `values` give
+// (x, y, source x, source y, width, height, steps, rule), 2 fades it away and deletes its
+// parts, 3 clears it. Nothing without a hub.
+void RunLetterOp(int32_t op, const std::array<int32_t, 8>& values);

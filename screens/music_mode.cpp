@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "media/movie_volume.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "render/sprite.h"
@@ -19,7 +17,10 @@
 #include "scene/area_map.h"
 #include "scene/select_keys.h"
 #include "screens/cg_sheet.h"
+#include "screens/game_system.h"
 #include "script/func_music.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 
 using cg_sheet::Piece;
@@ -103,7 +104,7 @@ int CMusicMode::CreateParts() {
     } catch (const CExecException&) {
     }
     m_PartsMade = m_PageSheet && m_ListSheet && m_Screen;
-    if (!m_PartsMade) g_App.MessageBox("音楽モードの作成に失敗しました。", MB_OK);
+    if (!m_PartsMade) App().MessageBox("音楽モードの作成に失敗しました。", MB_OK);
     return m_PartsMade ? 1 : 0;
 }
 

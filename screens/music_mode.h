@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/config_state.h"
+#include "core/config_state.h"
 #include "screens/omake_parts.h"
 
 class CSpriteLayer;

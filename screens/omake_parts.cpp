@@ -1,9 +1,9 @@
 #include "screens/omake_parts.h"
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
-#include "app/input.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/layer.h"
 #include "render/sprite.h"
 #include "render/sprite_layer.h"

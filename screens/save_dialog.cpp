@@ -1,6 +1,6 @@
 #include "screens/save_dialog.h"
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "platform/clock.h"
 #include "screens/save_note.h"
 #include "screens/save_slot_table.h"

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_system_getter.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "platform/device_context.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -14,10 +13,12 @@
 #include "render/layer_stretch.h"
 #include "render/sprite_layer.h"
 #include "screens/confirm_dialog.h"
+#include "screens/game_system.h"
 #include "screens/save_slot_table.h"
 #include "screens/system_file_repair.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
 #include "script/save_journal.h"
 #include "script/value_file.h"

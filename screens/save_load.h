@@ -214,3 +214,9 @@ protected:
 
 // What every slot operation shares: the table of the flag store's system data.
 CSaveSlotTable GetSlotTable(FLAG_SET& flags);
+
+// After the game state came back from a save, a backlog entry or a choice record: the
+// save-slot table and value flags 53 (a save exists), 56 (continue) and 57 (quick save)
+// are taken from the system file again. They say what the save folder holds now, not
+// what it held when that state was taken. Nothing when the flag store cannot hold them.
+void TakeSaveSlotsFromSystemFile();

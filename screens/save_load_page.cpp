@@ -6,13 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/redraw.h"
-#include "app/str_util.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "platform/ime.h"
 #include "render/anime_command.h"
 #include "render/dibdc.h"
@@ -163,7 +163,7 @@ void ISaveLoad::ReleaseParts() {
 
 SELECT_RESULT ISaveLoad::Run() {
     if (!m_PartsMade && !CreateParts()) {
-        g_App.MessageBox("セーブオブジェクトの作成に失敗しました。", MB_OK);
+        App().MessageBox("セーブオブジェクトの作成に失敗しました。", MB_OK);
         return SELECT_RESULT{0, SYSTEM_PAGE_LEAVE, ""};
     }
     return ISystemParts::Run();

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/pelmor_view.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "frame/pelmor_view.h"
 #include "platform/ime.h"
 #include "render/anime_command.h"
 #include "render/font_dib.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ime.h"
+#include "render/ime.h"
 #include "screens/dialog_controls.h"
 
 class CFontDIB;

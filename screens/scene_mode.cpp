@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
+#include "core/app_task.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/sprite.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
@@ -106,7 +107,7 @@ void CHScMode::ReleaseParts() {
 
 void CHScMode::RemoveTask() {
     if (!m_TaskListed) return;
-    if (CAppTask* list = g_App.GetTaskList()) list->Remove(&m_Task);
+    if (CAppTask* list = App().GetTaskList()) list->Remove(&m_Task);
     m_TaskListed = false;
 }
 
@@ -135,7 +136,7 @@ void CHScMode::Enter() {
     DrawPage(page, false);
     DrawPercent(m_PageSheet.get(), GetScenePercent());
     OpenAnimation();
-    if (CAppTask* list = g_App.GetTaskList()) {
+    if (CAppTask* list = App().GetTaskList()) {
         list->Add(&m_Task);
         m_TaskListed = true;
     }

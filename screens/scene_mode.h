@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/app_task.h"
-#include "app/critical_section.h"
+#include "core/app_task.h"
+#include "core/critical_section.h"
 #include "screens/omake_parts.h"
 
 class CSpriteLayer;

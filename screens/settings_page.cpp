@@ -1,11 +1,11 @@
 #include "screens/settings_page.h"
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/redraw.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/api_mouse.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
+#include "core/win_app.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
@@ -45,7 +45,7 @@ int CSettingsPage::Percent(float value) { return static_cast<int>(value * 100.0f
 
 SELECT_RESULT CSettingsPage::Run() {
     if (!m_PartsMade && !CreateParts()) {
-        g_App.MessageBox(m_Pictures.failure, MB_OK);
+        App().MessageBox(m_Pictures.failure, MB_OK);
         m_Result = SELECT_RESULT{0, SYSTEM_PAGE_LEAVE, ""};
         return m_Result;
     }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/config_state.h"
+#include "core/config_state.h"
 #include "screens/system_parts.h"
 
 class CSpriteLayer;

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/redraw.h"
-#include "media/movie_volume.h"
+#include "core/config_accessors.h"
+#include "core/redraw.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/sync.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
 #include "scene/select_keys.h"
+#include "screens/game_system.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 
 namespace {

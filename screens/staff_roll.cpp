@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/render_control.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/render_control.h"
+#include "core/win_app.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/message_box.h"
 #include "render/render_lock.h"
 #include "render/sprite_layer.h"
+#include "screens/letter.h"
 #include "script/func_music.h"
-#include "script/letter_host.h"
 #include "script/pelmor_doc.h"
 
 namespace {
@@ -76,7 +76,7 @@ int CStaff::CreateParts(int32_t variant) {
     } catch (const CExecException&) {
         made = false;
     }
-    if (!made) g_App.MessageBox(kFailure, MB_OK);
+    if (!made) App().MessageBox(kFailure, MB_OK);
     return made ? 1 : 0;
 }
 
@@ -124,7 +124,7 @@ void CStaff::Enter() {
     // The worker waits for the first frame event, so that it begins with everything above.
     m_StopEvent = std::make_unique<plat::Event>(true, false);
     m_FrameEvent = std::make_unique<plat::Event>(false, false);
-    m_Inline = !g_App.IsTaskThreadEnabled() || !m_Worker.Start([this] { return WorkerMain(); });
+    m_Inline = !App().IsTaskThreadEnabled() || !m_Worker.Start([this] { return WorkerMain(); });
     m_InlinePassed = false;
     m_HasDrawn = false;
     m_FrameEvent->Set();

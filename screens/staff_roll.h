@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 #include "platform/sync.h"
 #include "scene/select.h"
 
@@ -115,3 +115,9 @@ private:
     std::unique_ptr<CSpriteLayer> m_CardSprite;
     std::unique_ptr<CSpriteLayer> m_RollSprite;
 };
+
+// The staff roll of that variant (the game-function family's sub-command 990), run to its
+// end: 0 when it ended by itself, 1 when the player cancelled it. Parts that cannot be
+// made are reported once and the roll runs without them. A document code thrown inside
+// passes on.
+int32_t RunStaffRoll(int32_t variant);

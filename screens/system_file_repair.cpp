@@ -7,17 +7,18 @@
 #include <tuple>
 #include <vector>
 
-#include "app/game_system_getter.h"
-#include "app/pelmor_app.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/win_defs.h"
+#include "screens/game_system.h"
 #include "screens/save_load.h"
 #include "screens/save_slot_table.h"
 #include "script/flag_set.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 
 using namespace save_slots;
 
@@ -139,12 +140,12 @@ SaveFileRead RepairSystemFile(FLAG_SET& file, const std::string& damage) {
         if (!WriteSaveFile(name, bytes)) return SaveFileRead::kFailed;
     } else {
         const std::string native = plat::NativePath(name);
-        if (!plat::RemoveFile(native, &error) || !plat::SyncFolder(plat::NativePath(g_App.GetSaveDirectory()), &error)) {
+        if (!plat::RemoveFile(native, &error) || !plat::SyncFolder(plat::NativePath(App().GetSaveDirectory()), &error)) {
             ShowSaveFileWriteError(name, error);
             return SaveFileRead::kFailed;
         }
     }
-    g_App.MessageBox(FormatString("システムデータが壊れていたため、セーブデータから作り直しました。\n"
+    App().MessageBox(FormatString("システムデータが壊れていたため、セーブデータから作り直しました。\n"
                                   "壊れたファイルは %s に残してあります。",
                                   aside.c_str()),
                      MB_OK);

@@ -21,3 +21,8 @@ struct FLAG_SET;
 // is none. kFailed: it could not be read, or a damaged one could not be kept aside or
 // made again; what failed has been shown and nothing was changed.
 SaveFileRead ReadSystemFile(FLAG_SET& file);
+
+// A damaged system file is kept aside under another name and made again from the slots'
+// own flag files, and the player is told once; the document's start-up calls it (through
+// the script host) before the start-up script can read the file.
+void RepairDamagedSystemFile();

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
 #include "platform/sjis.h"
 #include "render/anime_command.h"
 #include "render/font_dib.h"

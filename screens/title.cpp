@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/exceptions.h"
-#include "app/get_time.h"
-#include "app/pelmor_app.h"
-#include "app/redraw.h"
+#include "core/app_task.h"
+#include "core/exceptions.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
+#include "core/win_app.h"
 #include "platform/message_box.h"
 #include "render/sprite_layer.h"
 #include "screens/game_system.h"
 #include "screens/load_dialog.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
-#include "script/title_host.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int CTitle::CreateParts() {
         else
             m_Buttons[i]->Hide();
     }
-    if (!made) g_App.MessageBox("タイトルパーツの作成に失敗しました。", MB_OK);
+    if (!made) App().MessageBox("タイトルパーツの作成に失敗しました。", MB_OK);
     return made ? 1 : 0;
 }
 
@@ -144,7 +144,7 @@ TITLE_BUTTON_MOTION CTitle::GetMotion(int button) {
 
 void CTitle::RemoveTask() {
     if (!m_TaskListed) return;
-    if (CAppTask* list = g_App.GetTaskList()) list->Remove(&m_Task);
+    if (CAppTask* list = App().GetTaskList()) list->Remove(&m_Task);
     m_TaskListed = false;
 }
 
@@ -155,7 +155,7 @@ void CTitle::Enter() {
     m_AreaMap.Load("title.area");
     SetFrames(0, kMainButtons, ROW_NORMAL);
     m_TaskStart = Now();
-    if (CAppTask* list = g_App.GetTaskList()) {
+    if (CAppTask* list = App().GetTaskList()) {
         list->Add(&m_Task);
         m_TaskListed = true;
     }
@@ -391,7 +391,7 @@ void CTitle::Cancel() {
 void CTitle::ContinueGame() {
     // The hub's load page when it is one, else a load model of our own: continuing needs
     // the slot model, not the page's pictures.
-    if (auto* page = m_GameSystem ? dynamic_cast<CLoadDialog*>(m_GameSystem->GetPage(4)) : nullptr) {
+    if (auto* page = m_GameSystem && FindGameSystem() ? dynamic_cast<CLoadDialog*>(FindGameSystem()->GetPage(4)) : nullptr) {
         page->Continue();
         return;
     }

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/app_task.h"
-#include "app/critical_section.h"
+#include "core/app_task.h"
+#include "core/critical_section.h"
 #include "scene/select.h"
 
 class CSpriteLayer;
@@ -134,3 +134,8 @@ private:
     Task m_Task{*this};
     bool m_TaskListed = false;
 };
+
+// The title screen for the game-function family's sub-command 110, run from page 0 (the
+// main page) or 1 (the extras page): answers its result, 1 start, 257-259 an extra. A
+// document code thrown inside (a load, a continue, a confirmed quit) passes on.
+int32_t RunTitleScreen(int32_t page);

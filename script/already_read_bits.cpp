@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/win_defs.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
@@ -34,7 +34,7 @@ void CAlreadyReadBits::ClearAll() { std::fill(m_Bytes.begin(), m_Bytes.end(), 0)
 void CAlreadyReadBits::Set(uint32_t n) {
     if (n / 8 >= m_Bytes.size()) {
         const CScript* script = CurrentScript();
-        g_App.MessageBox(FormatString("既読バッファを超えて登録しようとしています。 n = %u adv = %s  line = %d", n,
+        App().MessageBox(FormatString("既読バッファを超えて登録しようとしています。 n = %u adv = %s  line = %d", n,
                                       ScriptName(script), ScriptLine(script)),
                          MB_OK);
         return;
@@ -45,7 +45,7 @@ void CAlreadyReadBits::Set(uint32_t n) {
 bool CAlreadyReadBits::Test(uint32_t n) const {
     if (n / 8 >= m_Bytes.size()) {
         const CScript* script = CurrentScript();
-        g_App.MessageBox(FormatString("既読バッファを超えてチェックしようとしています。 n = %u  adv = %s line = %d", n,
+        App().MessageBox(FormatString("既読バッファを超えてチェックしようとしています。 n = %u  adv = %s line = %d", n,
                                       ScriptName(script), ScriptLine(script)),
                          MB_OK);
         return false;

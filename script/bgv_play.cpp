@@ -1,8 +1,9 @@
 #include "script/bgv_play.h"
 
-#include "app/config_accessors.h"
-#include "app/pelmor_app.h"
-#include "app/voice_names.h"
+#include "core/app_task.h"
+#include "core/config_accessors.h"
+#include "core/voice_names.h"
+#include "core/win_app.h"
 #include "media/wave_manager.h"
 #include "script/func_voice.h"
 #include "script/pelmor_doc.h"
@@ -14,7 +15,7 @@ constexpr int32_t kFadeInSteps = 70;
 constexpr int32_t kFadeOutSteps = 60;
 
 ICriticalSection* TaskListLock() {
-    CAppTask* list = g_App.GetTaskList();
+    CAppTask* list = App().GetTaskList();
     return list ? list->Lock() : nullptr;
 }
 
@@ -38,11 +39,11 @@ IWaveManager* IBGVPlay::Channel(int32_t channel) {
 }
 
 void IBGVPlay::Join() {
-    if (CAppTask* list = g_App.GetTaskList()) list->Add(this);
+    if (CAppTask* list = App().GetTaskList()) list->Add(this);
 }
 
 void IBGVPlay::Leave() {
-    if (CAppTask* list = g_App.GetTaskList()) list->Remove(this);
+    if (CAppTask* list = App().GetTaskList()) list->Remove(this);
 }
 
 void IBGVPlay::Start(const std::string& name) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_task.h"
+#include "core/app_task.h"
 
 class IWaveManager;
 

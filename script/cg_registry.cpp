@@ -1,6 +1,6 @@
 #include "script/cg_registry.h"
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "script/cg_table.h"
 #include "script/flag_set.h"
 

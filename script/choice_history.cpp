@@ -4,8 +4,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 #include "script/pelmor_doc.h"
 #include "script/value_file.h"
 

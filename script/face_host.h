@@ -1,7 +1,7 @@
 // The speaker's face beside the message window, the window's scene skip and the face
 // sequences, as the game-function commands reach them (sub-commands 10 and 1007). They
-// belong to the scene layer above the script engine; the system hub answers for them
-// here while they exist.
+// belong to the scene layer above the script engine, which answers for them through the
+// script host while the hub has them.
 #pragma once
 
 #include <string>
@@ -40,7 +40,3 @@ public:
 protected:
     ~IFaceSequence() = default;
 };
-
-// Null while the hub has no message window, or no player.
-IMessageFace* GetMessageFace();
-IFaceSequence* GetFaceSequence();

@@ -2,23 +2,21 @@
 
 #include <array>
 
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
-#include "app/input.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
+#include "frame/input.h"
 #include "render/screen_pictures.h"
 #include "render/sprite.h"
 #include "script/bgv_play.h"
 #include "script/cg_registry.h"
-#include "script/extras_host.h"
 #include "script/face_host.h"
 #include "script/flag_set.h"
 #include "script/func_select.h"
 #include "script/history_buffer.h"
-#include "script/letter_host.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 #include "script/stand_char_host.h"
-#include "script/title_host.h"
 #include "script/zoom_flash.h"
 
 CFuncExec::CFuncExec(CScriptVM& machine) { m_VM = &machine; }
@@ -36,7 +34,7 @@ void CFuncExec::Release() {
     m_CGRegistry.reset();
     ReleasePresentations();
     // The set before its effect, so that no step outlives the effect it carries.
-    DeleteScreenEffect(m_Effect);
+    ScriptHost().DeleteScreenEffect(m_Effect);
 }
 
 void CFuncExec::PopInts(int count) {
@@ -64,22 +62,22 @@ void CFuncExec::Execute(CScript* script) {
         case 32:
             // The extras loop, starting with the gallery, the scene replay or the music
             // room, answers the result of its last screen.
-            PushInt(RunExtrasLoop(sub - 30));
+            PushInt(ScriptHost().RunExtrasLoop(sub - 30));
             return;
         case 33: ExecuteLetters(); return;
         case 110:
             // The title screen from the page popped; its result goes to the script.
-            PushInt(RunTitleScreen(PopInt()));
+            PushInt(ScriptHost().RunTitleScreen(PopInt()));
             return;
         case 961: ExecuteBackgroundVoices(); return;
         case 989: {
             const int32_t op = PopInt();
-            if (!SceneSkipping()) PlaySpiral(op);
+            if (!SceneSkipping()) ScriptHost().PlaySpiral(op);
             return;
         }
         case 990:
             // The staff roll: pops its variant and answers its run's result.
-            PushInt(RunStaffRoll(PopInt()));
+            PushInt(ScriptHost().RunStaffRoll(PopInt()));
             return;
         case 993: ExecuteShake(); return;
         case 1001: ExecuteScreenEffect(); return;
@@ -117,9 +115,9 @@ void CFuncExec::ExecuteScreenEffect() {
     const int32_t number = op == 0 ? PopInt() : 0;
     if (SceneSkipping()) return;
     if (op == 0)
-        StartScreenEffect(m_Effect, number);
+        ScriptHost().StartScreenEffect(m_Effect, number);
     else
-        StopScreenEffect(m_Effect, op);
+        ScriptHost().StopScreenEffect(m_Effect, op);
 }
 
 void CFuncExec::ExecuteFace() {
@@ -129,7 +127,7 @@ void CFuncExec::ExecuteFace() {
     const int32_t op = PopInt();
     std::string name;
     if (op == 6 || op == 7 || op == 8 || op == 13) name = PopText();
-    IMessageFace* face = GetMessageFace();
+    IMessageFace* face = ScriptHost().GetMessageFace();
     if (!face) return;
     switch (op) {
         case 4: face->EndSceneSkip(); return;
@@ -242,7 +240,7 @@ void CFuncExec::ExecuteScreenPictures() {
 
 void CFuncExec::ExecuteStandChars() {
     const int32_t op = PopInt();
-    IStandCharManager* chars = GetStandCharManager();
+    IStandCharManager* chars = ScriptHost().GetStandCharManager();
     // Every op takes its arguments; under a scene skip, or without the manager, that is all.
     const bool act = chars && !SceneSkipping();
     switch (op) {
@@ -349,7 +347,7 @@ void CFuncExec::ExecuteLetters() {
     if (op == 1)
         for (int32_t& value : values) value = PopInt();
     if (SceneSkipping()) return;
-    RunLetterOp(op, values);
+    ScriptHost().RunLetterOp(op, values);
 }
 
 void CFuncExec::ExecuteFaceSequence() {
@@ -358,7 +356,7 @@ void CFuncExec::ExecuteFaceSequence() {
     const int32_t op = PopInt();
     std::string name;
     if (op == 0) name = PopText();
-    IFaceSequence* player = GetFaceSequence();
+    IFaceSequence* player = ScriptHost().GetFaceSequence();
     if (!player || SceneSkipping()) return;
     if (op == 0)
         player->Load(name);

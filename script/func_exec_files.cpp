@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/config_accessors.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "render/direct3d_app.h"
 #include "render/layer_bitmap.h"
 #include "render/sprite_layer.h"
 #include "script/flag_set.h"
 #include "script/func_exec.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 #include "script/value_file.h"
 
 namespace {
@@ -42,7 +43,7 @@ void CFuncExec::AutoSave() {
         // flag 54 at 1, so that resuming from it here does not save again.
         ClearGameStatusBits(GAME_STATUS_CAPTURED);
         if (CaptureScene(m_Doc)) SetGameStatusBits(GAME_STATUS_CAPTURED);
-        RunHubAutoSave();
+        ScriptHost().RunHubAutoSave();
         ClearGameStatusBits(GAME_STATUS_CAN_SAVE);
     }
     // A non-zero flag on entry suppresses exactly one automatic save.

@@ -1,7 +1,8 @@
 // Game function 15: which sound setting the movies' volume follows.
-#include "app/game_system_getter.h"
-#include "media/movie_volume.h"
 #include "script/func_exec.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
+#include "script/script_host.h"
 
 void CFuncExec::ExecuteMovieVolume() {
     const int32_t op = PopInt();
@@ -12,5 +13,5 @@ void CFuncExec::ExecuteMovieVolume() {
         value = PopInt();
     }
     // Op 1 only forgets the setting: the players keep the volume they have.
-    if (CMovieVolume* volume = FindMovieVolume()) volume->Set(kind, value);
+    if (CMovieVolume* volume = ScriptHost().FindMovieVolume()) volume->Set(kind, value);
 }

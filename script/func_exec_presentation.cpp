@@ -5,10 +5,11 @@
 #include "render/sprite_anime.h"
 #include "script/bgv_play.h"
 #include "script/func_exec.h"
+#include "script/script_host.h"
 
 void CFuncExec::InitPresentations() {
     m_Shake.set = new CSpriteAnime;
-    m_Popups.reset(CreatePopupPictures());
+    m_Popups.reset(ScriptHost().CreatePopupPictures());
     m_Voices.clear();
     m_Voices.push_back(std::make_unique<IBGVPlay>(1));
     m_Voices.push_back(std::make_unique<IBGVPlay>(2));
@@ -22,7 +23,7 @@ void CFuncExec::ReleasePresentations() {
     m_Shake.set = nullptr;
     if (m_Popups) m_Popups->Clear();
     m_Popups.reset();
-    DeleteShake(m_Shake);
+    ScriptHost().DeleteShake(m_Shake);
 }
 
 IBGVPlay* CFuncExec::GetVoicePlayer(int32_t player) {
@@ -50,7 +51,7 @@ void CFuncExec::ExecuteShake() {
     const int32_t op = PopInt();
     const int32_t row = op == 2 ? PopInt() : 0;
     if (SceneSkipping()) return;
-    ShakeOp(m_Shake, op, row);
+    ScriptHost().ShakeOp(m_Shake, op, row);
 }
 
 void CFuncExec::ExecuteEffectSequence() {
@@ -64,11 +65,11 @@ void CFuncExec::ExecuteEffectSequence() {
         c = PopInt();
     }
     if (SceneSkipping()) return;
-    PlayEffectSequence(m_Effect, op, a, b, c);
+    ScriptHost().PlayEffectSequence(m_Effect, op, a, b, c);
 }
 
 void CFuncExec::ExecuteMessageSprite() {
-    if (IFunc* sprite = GetMessageFadeSprite()) {
+    if (IFunc* sprite = ScriptHost().GetMessageFadeSprite()) {
         sprite->Execute(nullptr);
         return;
     }

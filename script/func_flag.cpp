@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
 #include "script/value_file.h"

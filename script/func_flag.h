@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/critical_section.h"
+#include "core/critical_section.h"
 #include "script/flag_set.h"
 #include "script/ifunc.h"
 

@@ -1,9 +1,10 @@
 #include "script/func_mes_wnd.h"
 
 #include "script/message_window.h"
+#include "script/script_host.h"
 
 void CFuncMesWnd::Execute(CScript*) {
-    IMessageWindow* window = GetMessageWindow();
+    IMessageWindow* window = ScriptHost().GetMessageWindow();
     switch (PopValue().value) {
         case 0:
             if (window) window->ApplyColor();

@@ -1,15 +1,16 @@
 #include "script/func_movie.h"
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "app/app_event.h"
-#include "app/pelmor_app.h"
-#include "media/media_stream.h"
-#include "media/movie_pair.h"
-#include "media/movie_volume.h"
+#include "core/config_accessors.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
 #include "platform/sync.h"
+#include "script/game_status.h"
+#include "script/media_stream.h"
+#include "script/movie_pair.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void CFuncMovie::Execute(CScript*) {
             const std::string name = PopValue().text;
             if (SceneSkipOn() || !pair || !pair->GetPlayer(0)) return;
             // The movie's volume follows the music setting.
-            if (CMovieVolume* volume = FindMovieVolume()) volume->Set(CMovieVolume::TYPE_MUSIC, 0);
+            if (CMovieVolume* volume = ScriptHost().FindMovieVolume()) volume->Set(CMovieVolume::TYPE_MUSIC, 0);
             pair->SetVolume(GetMusicAttenuation());
             pair->SetCurrent(0);
             pair->GetPlayer(0)->PlayFile(name);
@@ -80,7 +81,7 @@ int CFuncMovie::WaitEnd() {
     try {
         for (int passes = 1;; ++passes) {
             CMediaStream* player = pair->GetPlayer(pair->GetCurrent());
-            if (!player || !player->IsPlaying() || !g_App.IsAlive()) return 0;
+            if (!player || !player->IsPlaying() || !App().IsAlive()) return 0;
             plat::Sleep(0);
             ServeAppEvents();
             if (m_Doc->TestSystemFlag(STATUS_MOVIE_CLICK_SKIP) && m_Input &&

@@ -1,6 +1,6 @@
 #include "script/func_music.h"
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "media/sound_channels.h"
 
 namespace {

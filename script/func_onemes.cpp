@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/file.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/file.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
 #include "script/already_read_bits.h"

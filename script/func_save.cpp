@@ -1,7 +1,7 @@
 #include "script/func_save.h"
 
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "script/value_file.h"

@@ -1,13 +1,14 @@
 #include "script/func_select.h"
 
-#include "app/game_system_getter.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "script/choice_display.h"
 #include "script/choice_history.h"
+#include "script/game_status.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 #include "script/value_file.h"
 
@@ -84,7 +85,7 @@ void CFuncSelect::GoToRecord(const CHOICE_RECORD& record) {
         if (SCRIPT_VALUE* choicePoint = m_Doc->GetSystemVariable(SV_CHOICE_POINT)) *choicePoint = record.choicePoint;
         m_Doc->SetStatusBits(STATUS_FROM_CHOICE | STATUS_SNAPSHOT);
         // The record's copy of the save flags is as old as the record.
-        TakeSaveSlotsFromSystemFile();
+        ScriptHost().TakeSaveSlotsFromSystemFile();
     }
     if (CKeyedValueStore* store = m_Doc->GetCurrentStore()) store->Assign(record.saveData);
     if (CKeyedValueStore* store = m_Doc->GetSavePointStore()) store->Assign(record.saveData);

@@ -1,8 +1,8 @@
 // Family 3: the screen shake. Two copies of the screen at half alpha, the front one moved
 // by each step and the back one following halfway, make the picture tremble.
-#include "app/config_accessors.h"
-#include "app/get_time.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/redraw.h"
 #include "render/direct3d_app.h"
 #include "render/effect_wait.h"
 #include "render/layer_factory.h"

@@ -2,15 +2,15 @@
 // the full-screen fade, settings and timed waits.
 #include <algorithm>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/xml_document.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/win_app.h"
+#include "core/xml_document.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "render/effect_wait.h"
+#include "render/game_coordinates.h"
 #include "render/sprite_texture.h"
-#include "scene/area_map.h"
 #include "script/func_small.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
@@ -117,13 +117,13 @@ void CFuncScreen::Execute(CScript*) {
 }
 
 void CFuncXML::Execute(CScript*) {
-    CXMLDocument* store = g_App.GetConfigStore();
+    CXMLDocument* store = App().GetConfigStore();
     switch (PopValue().value) {
         case 0: {
             const std::string key = PopValue().text;
             const SCRIPT_VALUE def = PopValue();
             if (def.type == SCRIPT_VALUE::kString)
-                PushValue(SCRIPT_VALUE::String(g_App.GetConfigString(key, def.text)));
+                PushValue(SCRIPT_VALUE::String(App().GetConfigString(key, def.text)));
             else
                 PushInt(store ? store->GetInt(key, def.value) : def.value);
             return;

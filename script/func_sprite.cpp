@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/redraw.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/redraw.h"
 #include "render/anime_command.h"
+#include "render/effect_wait.h"
 #include "render/layer_factory.h"
 #include "render/render_lock.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_layer_file.h"
-#include "render/effect_wait.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
 

@@ -1,10 +1,10 @@
 #include "script/func_ui.h"
 
-#include "app/app_event.h"
-#include "app/get_time.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "core/get_time.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
 #include "render/effect_wait.h"
@@ -85,13 +85,13 @@ void CFuncUI::WaitClick(int32_t t) {
     }
     // The press, then its release. Each pass sleeps a millisecond, so that waiting for
     // the player does not hold a processor.
-    while (g_App.IsAlive()) {
+    while (App().IsAlive()) {
         ServeAppEvents();
         if (CtrlOn() || SkipOn()) return;
         if (ClickOn()) break;
         plat::Sleep(1);
     }
-    while (g_App.IsAlive()) {
+    while (App().IsAlive()) {
         ServeAppEvents();
         if (!ClickOn() || CtrlOn()) return;
         if (m_Input && m_Input->Query(CInput::kSkipping, 0)) return;

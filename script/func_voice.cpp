@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/config_accessors.h"
-#include "app/voice_names.h"
+#include "core/config_accessors.h"
+#include "core/voice_names.h"
 #include "media/sound_channels.h"
 #include "media/wave_manager.h"
 #include "script/history_buffer.h"

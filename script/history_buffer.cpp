@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 
 void CHistoryBuffer::Create(int32_t n) {
@@ -80,7 +81,7 @@ void CHistoryBuffer::JumpBack(int32_t index) {
     flagFamily.AssignFlagStore(entry.flagSet);
     // The entry's copy of the save flags is as old as the entry; saves made or deleted
     // since then are what the system file says.
-    TakeSaveSlotsFromSystemFile();
+    ScriptHost().TakeSaveSlotsFromSystemFile();
     SetConfigInt(config_keys::kOneMes.path, 0);
     throw CPelmorDoc::DOCUMENT_RESTORE;
 }

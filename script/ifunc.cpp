@@ -1,6 +1,6 @@
 #include "script/ifunc.h"
 
-#include "app/input.h"
+#include "frame/input.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "media/wave_manager.h"
 
 namespace {

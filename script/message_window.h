@@ -1,6 +1,6 @@
 // The story's message window as the script's command families reach it. The window
 // belongs to the scene layer above the script engine and is owned by the system hub,
-// which answers for it here while it exists.
+// which answers for it through the script host while it exists.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,3 @@ public:
 protected:
     ~IMessageWindow() = default;
 };
-
-// The hub's message window; null while there is none.
-IMessageWindow* GetMessageWindow();

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "app/app_event.h"
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
 #include "script/choice_history.h"
@@ -73,10 +73,10 @@ std::string CPelmorDoc::FormatError(const std::string& message) const {
                         m_CurrentScript->GetName().c_str());
 }
 
-void CPelmorDoc::ShowScriptError(const std::string& message) const { g_App.MessageBox(FormatError(message), MB_OK); }
+void CPelmorDoc::ShowScriptError(const std::string& message) const { App().MessageBox(FormatError(message), MB_OK); }
 
 void CPelmorDoc::RunNested(const std::shared_ptr<CScript>& script) {
-    while (g_App.PumpMessages()) {
+    while (App().PumpMessages()) {
         plat::Sleep(0);
         AppEventOp(3, 0);
         try {

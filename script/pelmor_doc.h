@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_host.h"
-#include "app/upper_layers.h"
+#include "core/archive_host.h"
+#include "core/upper_layers.h"
+#include "render/document_sprites.h"
 #include "script/flag_set.h"
 #include "script/script_value.h"
 
@@ -67,6 +68,19 @@ class CDocumentArchiveHost : public IArchiveHost {
 public:
     explicit CDocumentArchiveHost(CPelmorDoc& doc) : m_Doc(doc) {}
     CArchiveFile* GetUpdateArchive() override;
+    std::string FormatError(const std::string& message) override;
+
+private:
+    CPelmorDoc& m_Doc;
+};
+
+// What the drawing code below the document asks of it (render/document_sprites.h).
+class CDocumentSpritesHost : public IDocumentSprites {
+public:
+    explicit CDocumentSpritesHost(CPelmorDoc& doc) : m_Doc(doc) {}
+    CSpriteLayer* FindSpriteLayer(int32_t number) override;
+    CSpriteLayerFile* GetLayerArchive() override;
+    CSprite* GetFadeSprite() override;
     std::string FormatError(const std::string& message) override;
 
 private:
@@ -269,6 +283,7 @@ private:
 
     CDocumentUpperLayers m_UpperLayers{*this};
     CDocumentArchiveHost m_ArchiveHost{*this};
+    CDocumentSpritesHost m_SpritesHost{*this};
     std::unique_ptr<CAppEvent> m_AppEvent;
     std::unique_ptr<FLAG_SET> m_Flags;
     std::unique_ptr<CKeyedValueStore> m_CurrentStore;

@@ -1,5 +1,8 @@
-// What the application frame and the archive sets reach through the document.
-#include "app/app_event.h"
+// What the application frame, the archive sets and the drawing code reach through the
+// document.
+#include "frame/app_event.h"
+#include "render/sprite_layer_file.h"
+#include "render/sprite_texture.h"
 #include "script/pelmor_doc.h"
 
 bool CDocumentUpperLayers::GetStatusWord(uint32_t* word) {
@@ -30,3 +33,11 @@ void CDocumentUpperLayers::OpenWindowModeDialog() { m_Doc.AppEventOp(0, CAppEven
 CArchiveFile* CDocumentArchiveHost::GetUpdateArchive() { return m_Doc.GetUpdateArchive(); }
 
 std::string CDocumentArchiveHost::FormatError(const std::string& message) { return m_Doc.FormatError(message); }
+
+CSpriteLayer* CDocumentSpritesHost::FindSpriteLayer(int32_t number) { return m_Doc.FindSpriteLayer(number); }
+
+CSpriteLayerFile* CDocumentSpritesHost::GetLayerArchive() { return m_Doc.GetLayerArchive(); }
+
+CSprite* CDocumentSpritesHost::GetFadeSprite() { return m_Doc.GetFadeSprite(); }
+
+std::string CDocumentSpritesHost::FormatError(const std::string& message) { return m_Doc.FormatError(message); }

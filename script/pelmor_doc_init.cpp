@@ -2,15 +2,13 @@
 // released in the order that lets each part go before what it uses.
 #include <new>
 
-#include "app/app_event.h"
-#include "app/archive_file.h"
-#include "app/archive_manager.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/pelmor_app.h"
+#include "core/archive_file.h"
+#include "core/archive_manager.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
+#include "frame/app_event.h"
 #include "media/direct_sound.h"
-#include "media/movie_pair.h"
 #include "media/wave_manager.h"
 #include "platform/win_defs.h"
 #include "render/data_archive.h"
@@ -20,10 +18,13 @@
 #include "render/sprite_layer_file.h"
 #include "render/sprite_texture.h"
 #include "script/choice_history.h"
+#include "script/game_status.h"
 #include "script/keyed_value_store.h"
+#include "script/movie_pair.h"
 #include "script/pelmor_doc.h"
 #include "script/save_journal.h"
 #include "script/script.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 
 namespace {
@@ -36,14 +37,18 @@ void Make(std::unique_ptr<T>& holder, const char* failure, Args&&... args) {
 
 }  // namespace
 
-CPelmorDoc::CPelmorDoc() = default;
+CPelmorDoc::CPelmorDoc() {
+    // The drawing code finds the document from the moment it exists, as it always has
+    // through the document's getter; a second document (none is made) would not replace it.
+    if (!GetDocumentSprites()) SetDocumentSprites(&m_SpritesHost);
+}
 
 CPelmorDoc::~CPelmorDoc() {
     // The movie players and the overlay go first (their streaming threads draw into the
     // sprite layers), then the system hub, with the screen parts that use everything
     // below (it hands the frame's requests back to the document as it goes).
     if (m_MoviePair) m_MoviePair->Destroy();
-    DeleteGameSystem();
+    ScriptHost().DeleteHub();
     if (GetUpperLayers() == &m_UpperLayers) SetUpperLayers(nullptr);
     m_VM.reset();
     if (m_AppEvent) m_AppEvent->Release();
@@ -62,6 +67,7 @@ CPelmorDoc::~CPelmorDoc() {
     m_RuleArchive.reset();
     m_DataArchive.reset();
     if (GetArchiveHost() == &m_ArchiveHost) SetArchiveHost(nullptr);
+    if (GetDocumentSprites() == &m_SpritesHost) SetDocumentSprites(nullptr);
     m_UpdateArchive.reset();
     m_Flags.reset();
     m_LocalFrames.clear();
@@ -83,7 +89,7 @@ void CPelmorDoc::InitWithStartScript(std::shared_ptr<CScript> startScript) {
     // A save that a crash interrupted is finished before anything reads the save folder.
     RecoverSaveJournal();
     // A damaged system file would stop every save; it is kept aside and made again.
-    RepairDamagedSystemFile();
+    ScriptHost().RepairDamagedSystemFile();
     CreateFlagStore();
     CreateSaveStores();
     CreateChoiceHistory();
@@ -106,7 +112,7 @@ void CPelmorDoc::InitWithStartScript(std::shared_ptr<CScript> startScript) {
     SetSystemInt(SV_NUMBER_FORMAT, kInitialNumberFormat);
     OpenDataArchive();
     CreateScriptVM();
-    CreateGameSystem();
+    ScriptHost().CreateHub();
     if (!startScript) {
         SetScript(LoadScript(GetStartScriptName()));
         return;
@@ -131,7 +137,7 @@ void CPelmorDoc::OpenUpdateArchive() {
         opened = m_UpdateArchive->OpenArchive(GetUpdateArchiveName(), false, false) == 1;
     } catch (const CString& text) {
         // A damaged update archive is shown; the game runs on its other archives.
-        g_App.MessageBox(text, MB_OK);
+        App().MessageBox(text, MB_OK);
     }
     if (!opened) m_UpdateArchive.reset();
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"

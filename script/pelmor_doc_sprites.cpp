@@ -1,8 +1,8 @@
 // The document's numbered sprite layers and its animation ids.
 #include <new>
 
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 #include "render/render_lock.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_texture.h"

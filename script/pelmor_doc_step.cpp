@@ -1,10 +1,11 @@
 // The document's step, what it does with the document codes, and the attach runs that
 // count text without drawing it.
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "script/keyed_value_store.h"
 #include "script/message_window.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
+#include "script/script_host.h"
 #include "script/script_vm.h"
 
 int CPelmorDoc::Step() {
@@ -32,7 +33,7 @@ int CPelmorDoc::HandleDocumentCode(tagDOCUMENT_CODE code) {
             // The game goes on from a saved state (a load, the end of a scene skip, a jump
             // back): the page the window showed belongs to the state it left, and the text
             // area and pen that came back with the save are those of the page it was on.
-            if (IMessageWindow* window = GetMessageWindow()) window->StartNewPage();
+            if (IMessageWindow* window = ScriptHost().GetMessageWindow()) window->StartNewPage();
             return 1;
         default:
             return 1;

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/pelmor_app.h"
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
@@ -50,7 +50,7 @@ private:
 
 std::string Native(SaveFileKind kind, unsigned n) { return plat::NativePath(GetSaveFileName(kind, n)); }
 std::string Staged(SaveFileKind kind, unsigned n) { return Native(kind, n) + kStagedSuffix; }
-std::string SaveFolder() { return plat::NativePath(g_App.GetSaveDirectory()); }
+std::string SaveFolder() { return plat::NativePath(App().GetSaveDirectory()); }
 
 uint32_t Fnv1a(const uint8_t* data, size_t n) {
     uint32_t hash = 2166136261u;
@@ -196,7 +196,7 @@ std::string GetSaveFileName(SaveFileKind kind, unsigned n) {
 }
 
 void ShowRenameError(const std::string& oldPath, const std::string& newPath) {
-    g_App.MessageBox(FormatString("%s\nold:%s\nnew:%s", "ファイル名の変更に失敗しました", oldPath.c_str(), newPath.c_str()),
+    App().MessageBox(FormatString("%s\nold:%s\nnew:%s", "ファイル名の変更に失敗しました", oldPath.c_str(), newPath.c_str()),
                      MB_OK);
 }
 

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <new>
 
-#include "app/archive_manager.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/archive_manager.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "app/exceptions.h"
-#include "app/str_util.h"
+#include "core/exceptions.h"
+#include "core/str_util.h"
 #include "script/already_read_bits.h"
 #include "script/func_backlog.h"
 #include "script/func_exec.h"
@@ -16,8 +16,8 @@
 #include "script/func_onemes.h"
 #include "script/func_save.h"
 #include "script/func_script.h"
-#include "script/func_small.h"
 #include "script/func_select.h"
+#include "script/func_small.h"
 #include "script/func_sprite.h"
 #include "script/func_ui.h"
 #include "script/func_voice.h"

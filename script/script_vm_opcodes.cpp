@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "script/func_backlog.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"

@@ -1,8 +1,8 @@
 // Story text: decoding a text run, recording it into the open history entry, laying it
 // out from the system variables and handing it to the glyph drawer; the escapes for
 // line breaks and nested text runs.
-#include "app/config_accessors.h"
-#include "app/str_util.h"
+#include "core/config_accessors.h"
+#include "core/str_util.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"

@@ -1,6 +1,6 @@
 // The standing characters as the game-function commands reach them. The characters
 // belong to the scene layer above the script engine; the system hub owns their manager
-// and answers for it here while it exists.
+// and answers for it through the script host while it exists.
 #pragma once
 
 #include <string>
@@ -28,6 +28,3 @@ public:
 protected:
     ~IStandCharManager() = default;
 };
-
-// The hub's manager; null while there is none.
-IStandCharManager* GetStandCharManager();

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "app/file.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/file.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "platform/file.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"
@@ -113,7 +113,7 @@ bool CValueReader::ReadWordList(std::vector<uint16_t>& words, const char* what) 
 
 void ShowSaveFileMessage(const std::string& message) {
     CPelmorDoc* doc = FindDocument();
-    g_App.MessageBox(doc ? doc->FormatError(message) : message, MB_OK);
+    App().MessageBox(doc ? doc->FormatError(message) : message, MB_OK);
 }
 
 namespace {

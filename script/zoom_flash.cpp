@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/config_accessors.h"
-#include "app/render_control.h"
-#include "app/get_time.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
+#include "core/render_control.h"
 #include "platform/device_context.h"
 #include "platform/stretch_blt.h"
 #include "render/dibdc.h"

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/config_accessors.h"
 #include "app/pelmor_app.h"
-#include "app/xml_document.h"
+#include "core/config_accessors.h"
+#include "core/xml_document.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/path.h"

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/str_util.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/win_defs.h"
-#include "tests/app/config_fixture.h"
+#include "tests/core/config_fixture.h"
 #include "tests/support/xvfb.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/pelmor_app.h"
+#include "core/app_task.h"
+#include "core/win_app.h"
 #include "render/sprite.h"
 #include "render/sprite_anime.h"
 
@@ -19,7 +20,7 @@ struct BenchSprite : CSprite {
 
 void BM_AnimeTick(benchmark::State& state) {
     CAppTask tasks;
-    g_App.SetTaskList(&tasks);
+    App().SetTaskList(&tasks);
     std::vector<std::unique_ptr<BenchSprite>> sprites;
     {
         CSpriteAnime anime;
@@ -43,7 +44,7 @@ void BM_AnimeTick(benchmark::State& state) {
         for (auto _ : state) anime.Tick();
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
-    g_App.SetTaskList(nullptr);
+    App().SetTaskList(nullptr);
 }
 BENCHMARK(BM_AnimeTick)->Arg(16)->Arg(256);
 

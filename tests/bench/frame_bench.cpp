@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/exceptions.h"
-#include "app/pelmor_view.h"
+#include "core/exceptions.h"
+#include "frame/pelmor_view.h"
 #include "platform/gfx/displays.h"
 #include "platform/message_box.h"
 #include "platform/sync.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "app/lzss.h"
+#include "core/lzss.h"
 #include "tools/arctool/arc_writer.h"
 
 namespace {

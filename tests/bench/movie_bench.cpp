@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "media/video_render.h"
 #include "platform/movie/movie_decoder.h"
 #include "render/dib.h"
+#include "script/video_render.h"
 #include "tools/movtool/movie_writer.h"
 
 namespace {

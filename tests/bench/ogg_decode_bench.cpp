@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/file.h"
+#include "core/file.h"
 #include "media/ogg_decode_base.h"
 #include "platform/file.h"
 #include "tests/support/temp_dir.h"

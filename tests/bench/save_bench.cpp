@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/pelmor_app.h"
+#include "core/win_app.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "render/dib.h"
@@ -42,8 +42,8 @@ void QuickSave(benchmark::State& state, const char* folder) {
     const std::string game = pattern;
     std::filesystem::create_directories(game + "/savedata");
     plat::message_box_recorder::Enable();
-    g_App.SetProgramPath(plat::WindowsPath(game + "/") + "vessrane");
-    g_App.InitPaths();
+    App().SetProgramPath(plat::WindowsPath(game + "/") + "vessrane");
+    App().InitPaths();
     ReleaseDocument();
     CPelmorDoc* doc = GetDocument();
     doc->CreateFlagStore();

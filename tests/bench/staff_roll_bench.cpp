@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/get_time.h"
+#include "core/get_time.h"
 #include "platform/message_box.h"
 #include "render/direct3d_app.h"
 #include "render/layer_factory.h"

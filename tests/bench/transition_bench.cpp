@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "app/archive_manager.h"
+#include "core/archive_manager.h"
 #include "platform/message_box.h"
 #include "render/data_archive.h"
 #include "render/sprite_layer.h"

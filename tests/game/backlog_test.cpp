@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/game_system_getter.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
+#include "script/game_status.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
 

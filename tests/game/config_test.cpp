@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "app/app_event.h"
-#include "app/config_accessors.h"
-#include "app/pelmor_view.h"
+#include "core/config_accessors.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "script/pelmor_doc.h"

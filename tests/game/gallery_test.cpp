@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/api_mouse.h"
-#include "app/input.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "platform/win_defs.h"
 #include "screens/omake_parts.h"

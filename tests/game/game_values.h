@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "script/pelmor_doc.h"
 #include "tests/support/game_harness.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/win_defs.h"

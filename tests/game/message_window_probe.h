@@ -2,10 +2,10 @@
 // the game's thread.
 #pragma once
 
-#include "app/game_system_getter.h"
 #include "scene/mes_button.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
+#include "script/game_status.h"
 #include "tests/support/game_harness.h"
 
 inline CMesWnd* MessageWindow() {

@@ -3,7 +3,7 @@
 // ends without touching it again.
 #include <gtest/gtest.h>
 
-#include "media/movie_pair.h"
+#include "script/movie_pair.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"

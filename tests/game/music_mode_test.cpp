@@ -8,16 +8,17 @@
 #include <cmath>
 #include <string>
 
-#include "app/api_mouse.h"
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/input.h"
-#include "media/movie_volume.h"
+#include "core/config_accessors.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "media/wave_manager.h"
 #include "media/wave_sound_thread.h"
 #include "platform/win_defs.h"
+#include "screens/game_system.h"
 #include "screens/music_mode.h"
 #include "script/func_music.h"
+#include "script/game_status.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/extras_script.h"
 #include "tests/game/game_values.h"

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_event.h"
-#include "app/pelmor_view.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
+#include "media/wave_manager.h"
 #include "platform/clock.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "render/sprite_layer.h"
 #include "scene/normal_select.h"
-#include "media/wave_manager.h"
 #include "script/func_voice.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/message_window_probe.h"

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "render/sprite_layer.h"
 #include "scene/mes_button.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
-#include "app/game_system_getter.h"
-#include "render/sprite_layer.h"
+#include "script/game_status.h"
 #include "tests/game/frame_probe.h"
 #include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"

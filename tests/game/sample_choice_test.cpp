@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_system_getter.h"
 #include "platform/win_defs.h"
 #include "render/sprite_layer.h"
 #include "scene/area_map.h"
@@ -16,6 +15,7 @@
 #include "scene/normal_select.h"
 #include "screens/game_system.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"

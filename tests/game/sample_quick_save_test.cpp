@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/game_system_getter.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
+#include "script/game_status.h"
 #include "tests/game/frame_probe.h"
 #include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"

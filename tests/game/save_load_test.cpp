@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "script/flag_set.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/api_mouse.h"
-#include "app/input.h"
+#include "frame/api_mouse.h"
+#include "frame/input.h"
 #include "platform/win_defs.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/extras_script.h"

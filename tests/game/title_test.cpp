@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/app_event.h"
-#include "app/pelmor_view.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "script/flag_set.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/archive_manager.h"
+#include "core/archive_manager.h"
 #include "media/media_file.h"
 #include "platform/audio/audio_device.h"
 #include "platform/movie/filter_graph.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_file.h"
-#include "app/file.h"
+#include "core/archive_file.h"
+#include "core/file.h"
 #include "media/ogg_decode_base.h"
 #include "tests/support/temp_dir.h"
 #include "tools/oggtool/ogg_writer.h"

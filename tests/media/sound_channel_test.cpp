@@ -5,14 +5,14 @@
 
 #include <cstdlib>
 
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
 #include "media/sound_channels.h"
 #include "platform/audio/audio_device.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
-#include "tests/app/config_fixture.h"
+#include "tests/core/config_fixture.h"
 #include "tests/media/sound_fixture.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/oggtool/ogg_writer.h"
@@ -204,7 +204,7 @@ TEST_F(SoundChannelKinds, EachKindReadsItsArchiveAndAMissingOneThrowsOnlyWhenIts
                            "none.arc</File></MusicArchive><EffectArchive><File>" + dir.WindowsPath() +
                            "fx.arc</File></EffectArchive></GameFile>\n";
     Start("", fileInfo);
-    g_App.GetConfigStore()->SetInt("/Config/Music/Error", 0);
+    App().GetConfigStore()->SetInt("/Config/Music/Error", 0);
 
     std::unique_ptr<IWaveManager> music;
     try {
@@ -223,7 +223,7 @@ TEST_F(SoundChannelKinds, EachKindReadsItsArchiveAndAMissingOneThrowsOnlyWhenIts
     EXPECT_NE(se->GetArchive(), hse->GetArchive());
     EXPECT_NE(dynamic_cast<CWaveSoundNotify*>(se->GetStream()), nullptr) << "the notify variant always runs";
 
-    g_App.GetConfigStore()->SetInt("/Config/Music/Error", 1);
+    App().GetConfigStore()->SetInt("/Config/Music/Error", 1);
     EXPECT_THROW(CreatePcmChannel(PcmChannelKind::Music), CExecException);
     plat::message_box_recorder::Take();
 }
@@ -250,7 +250,7 @@ TEST_F(SoundChannelKinds, TheVoiceKindPlaysOggMembersOfTheVoiceArchive) {
     Start("", "<?xml version=\"1.0\"?>\n<GameFile><VoiceArchive><File>" + dir.WindowsPath() +
                   "none.arc</File></VoiceArchive></GameFile>\n");
     EXPECT_THROW(CreateVoiceChannel(), CExecException);
-    g_App.GetConfigStore()->SetInt("/Config/Voice/Error", 0);
+    App().GetConfigStore()->SetInt("/Config/Voice/Error", 0);
     std::unique_ptr<IWaveManager> silent(CreateVoiceChannel());
     silent->Play("V01A0001.OGG");
     EXPECT_FALSE(silent->IsPlaying());

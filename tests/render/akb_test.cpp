@@ -7,7 +7,7 @@
 #include <random>
 
 #include "akb_test_util.h"
-#include "app/lzss.h"
+#include "core/lzss.h"
 #include "layer_test_util.h"
 #include "render/akb.h"
 #include "render/akb_lzss.h"

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "app/exceptions.h"
-#include "app/pelmor_view.h"
+#include "core/exceptions.h"
+#include "frame/pelmor_view.h"
 #include "platform/screen.h"
 #include "platform/sync.h"
 #include "render/direct3d_exception.h"

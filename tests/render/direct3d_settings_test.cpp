@@ -2,8 +2,8 @@
 // logical screen into a full screen with its offsets and scales.
 #include <gtest/gtest.h>
 
-#include "app/display_mode_source.h"
-#include "app/pelmor_view.h"
+#include "core/display_mode_source.h"
+#include "frame/pelmor_view.h"
 #include "render/direct3d_exception.h"
 #include "render/sprite_texture.h"
 #include "tests/render/renderer_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/pelmor_view.h"
+#include "frame/pelmor_view.h"
 #include "platform/sync.h"
 #include "tests/render/renderer_fixture.h"
 #include "tests/support/xvfb.h"

@@ -14,13 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_task.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "core/app_task.h"
+#include "core/win_app.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/clock.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
 #include "script/pelmor_doc.h"
 #include "tests/render/renderer_fixture.h"
 #include "tests/support/game_file_info.h"
@@ -32,10 +34,10 @@ protected:
     void TearDown() override {
         StopDriver();
         plat::ClearKeys();
-        g_App.SetTaskList(nullptr);
+        App().SetTaskList(nullptr);
         tasks.Clear();
         plat::test_clock::Disable();
-        CPelmorApp::DeleteSingletons();
+        DeleteGameSingletons();
         RendererFixture::TearDown();
     }
 
@@ -43,7 +45,7 @@ protected:
     // document; the message boxes of the start are dropped.
     void StartGame(const std::vector<arctool::Member>& data, const std::vector<arctool::Member>& layers) {
         dir.Write("FileInfo.xml", GameFileInfo(dir.WindowsPath()));
-        g_App.InitPaths();
+        App().InitPaths();
         std::vector<uint8_t> start;
         std::string error;
         ASSERT_TRUE(mestool::Assemble("end\n", start, &error)) << error;
@@ -54,6 +56,7 @@ protected:
         Pack("layer.arc", layers, arctool::Packing::Raw);
         ASSERT_TRUE(Start());
         GetInput()->Create(GetView()->GetHandle());
+        RegisterScriptHost();
         doc = GetDocument();
         doc->Init();
         plat::message_box_recorder::Take();
@@ -73,13 +76,13 @@ protected:
     // Animations join this task list from now on.
     void UseTaskList() {
         plat::test_clock::Enable(100000);
-        g_App.SetTaskList(&tasks);
+        App().SetTaskList(&tasks);
     }
     // Runs the task list on a thread of its own until stopped; `after` runs after each
     // pass on that thread, holding the list's lock, so that no sprite of a playing set
     // is taken out and deleted under it.
     void StartDriver(std::function<void()> after = {}) {
-        if (g_App.GetTaskList() != &tasks) UseTaskList();
+        if (App().GetTaskList() != &tasks) UseTaskList();
         stop = false;
         driver = std::thread([this, after] {
             while (!stop) {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/pelmor_app.h"
+#include "core/win_app.h"
 #include "layer_test_util.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
@@ -96,7 +96,7 @@ TEST(LayerBitmapTest, FailedWriteIsReportedAndLeavesNoFile) {
 }
 
 TEST(LayerBitmapTest, ScreenshotNamesStayInTheSaveFolder) {
-    const std::string save = g_App.GetSaveDirectory();
+    const std::string save = App().GetSaveDirectory();
     EXPECT_EQ(ScreenshotPath("shot.bmp"), save + "shot.bmp");
     EXPECT_EQ(ScreenshotPath("shots\\001.bmp"), save + "shots\\001.bmp");
     for (const char* name : {"", "..\\shot.bmp", "shots\\..\\..\\shot.bmp", "\\tmp\\shot.bmp", "/tmp/shot.bmp",

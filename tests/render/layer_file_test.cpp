@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "akb_test_util.h"
-#include "app/archive_host.h"
+#include "core/archive_host.h"
 #include "layer_test_util.h"
 #include "platform/message_box.h"
 #include "render/akb.h"

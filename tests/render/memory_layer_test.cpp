@@ -3,7 +3,7 @@
 #include <climits>
 #include <memory>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "layer_test_util.h"
 #include "render/dib.h"
 #include "render/dibdc.h"

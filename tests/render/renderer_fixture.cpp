@@ -1,9 +1,9 @@
 #include "tests/render/renderer_fixture.h"
 
-#include "app/exceptions.h"
-#include "app/pelmor_app.h"
-#include "app/xml_document.h"
-#include "app/pelmor_view.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
+#include "core/xml_document.h"
+#include "frame/pelmor_view.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -11,8 +11,8 @@ void RendererFixture::SetUp() {
     dir.Write("savedata/keep", "");
     dir.Write("FileInfo.xml", "<?xml?>\n<GameFile></GameFile>\n");
     plat::message_box_recorder::Take();
-    g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
-    g_App.InitPaths();
+    App().SetProgramPath(dir.WindowsPath() + "vessrane");
+    App().InitPaths();
     std::string error;
     ASSERT_TRUE(plat::InitVideo(&error)) << error;
     plat::gfx::frame_sink::Enable();
@@ -26,7 +26,7 @@ void RendererFixture::TearDown() {
 }
 
 void RendererFixture::SetConfig(std::initializer_list<std::pair<const char*, int>> settings) {
-    for (const auto& [path, value] : settings) g_App.GetConfigStore()->SetInt(path, value);
+    for (const auto& [path, value] : settings) App().GetConfigStore()->SetInt(path, value);
 }
 
 bool RendererFixture::Start() {

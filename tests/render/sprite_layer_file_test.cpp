@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "akb_test_util.h"
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "platform/message_box.h"
 #include "render/layer_factory.h"
 #include "render/sprite_layer_file.h"

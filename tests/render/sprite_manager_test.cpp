@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "render/direct3d_exception.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_texture.h"

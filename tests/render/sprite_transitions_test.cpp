@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "app/archive_manager.h"
+#include "core/archive_manager.h"
 #include "platform/message_box.h"
 #include "render/data_archive.h"
 #include "render/sprite_layer.h"

@@ -9,7 +9,7 @@
 #include "render/dib.h"
 #include "render/font_dib.h"
 #include "render/string_draw.h"
-#include "tests/app/config_fixture.h"
+#include "tests/core/config_fixture.h"
 
 using namespace layer_test;
 
@@ -152,7 +152,7 @@ TEST_F(StringSceneSkipTest, NothingIsDrawnWhileASceneSkipRuns) {
     EXPECT_EQ(request.x, 5);
     EXPECT_EQ(request.y, 6);
     // Once the skip is over, the same request draws.
-    g_App.GetConfigStore()->SetInt("/Config/SceneSkip", 0);
+    App().GetConfigStore()->SetInt("/Config/SceneSkip", 0);
     DrawStringWith(request, &font, nullptr);
     EXPECT_EQ(request.x, 65);
     EXPECT_NE(Pixels(target), std::vector<uint32_t>(100 * 40, kBackground));

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pelmor_view.h"
+#include "frame/pelmor_view.h"
 #include "platform/sync.h"
 #include "render/sprite_texture.h"
 #include "tests/render/renderer_fixture.h"

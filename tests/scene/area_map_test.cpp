@@ -5,7 +5,7 @@
 #include "platform/file.h"
 #include "render/direct3d_app.h"
 #include "scene/area_map.h"
-#include "tests/app/view_fixture.h"
+#include "tests/frame/view_fixture.h"
 #include "tests/scene/point_compare.h"
 #include "tests/support/run_tool.h"
 #include "tools/areatool/area_writer.h"

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "app/pelmor_app.h"
+#include "core/app_task.h"
+#include "core/win_app.h"
 #include "platform/clock.h"
 #include "platform/gfx/displays.h"
 #include "platform/input_state.h"
@@ -51,7 +52,7 @@ void EffectFixture::SetUp() {
 void EffectFixture::TearDown() {
     StopDriver();
     plat::ClearKeys();
-    g_App.SetTaskList(nullptr);
+    App().SetTaskList(nullptr);
     plat::test_clock::Disable();
     SetEffectSeedSource({});
     SetEffectDrawSource({});
@@ -85,7 +86,7 @@ std::vector<std::string> EffectFixture::Messages() {
 
 void EffectFixture::UseTaskList() {
     plat::test_clock::Enable(100000);
-    g_App.SetTaskList(&tasks);
+    App().SetTaskList(&tasks);
 }
 
 void EffectFixture::StartDriver(std::function<void(int)> after) {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_task.h"
+#include "core/app_task.h"
 #include "render/sprite_layer.h"
 #include "render/sprite_texture.h"
 #include "tests/scene/effect_game.h"

@@ -2,16 +2,18 @@
 
 #include <functional>
 
-#include "app/exceptions.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "core/exceptions.h"
+#include "core/win_app.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
 #include "render/render_lock.h"
 #include "render/sprite_texture.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
 #include "tests/render/akb_test_util.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/arctool/arc_writer.h"
@@ -97,8 +99,8 @@ bool EffectGame::Start(std::string* error) {
                                   "data.arc</File><Encode>0</Encode></DataArchive><LayerArchive><File>" + at +
                                   "layer.arc</File></LayerArchive><MovieArchive><File>" + at +
                                   "movie.arc</File></MovieArchive></GameFile>\n");
-    g_App.SetProgramPath(at + "vessrane");
-    g_App.InitPaths();
+    App().SetProgramPath(at + "vessrane");
+    App().InitPaths();
     std::vector<uint8_t> start;
     if (!mestool::Assemble("end\n", start, error)) return false;
     if (!Pack(dir, "script.arc", {{"START.MES", start}}, arctool::Packing::Lzss, error)) return false;
@@ -128,6 +130,7 @@ bool EffectGame::Start(std::string* error) {
         }
         view->Show(5 /* SW_SHOW */);
         GetInput()->Create(view->GetHandle());
+        RegisterScriptHost();
         doc = GetDocument();
         doc->Init();
     } catch (const CExecException& e) {
@@ -153,7 +156,7 @@ bool EffectGame::Start(std::string* error) {
 
 void EffectGame::Stop() {
     doc = nullptr;
-    CPelmorApp::DeleteSingletons();
+    DeleteGameSingletons();
     if (m_VideoStarted) {
         plat::gfx::frame_sink::Disable();
         plat::QuitVideo();

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "app/get_time.h"
+#include "core/get_time.h"
 #include "render/effect_wait.h"
-#include "tests/app/view_fixture.h"
+#include "tests/frame/view_fixture.h"
 
 namespace {
 

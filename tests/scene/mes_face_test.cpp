@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
+#include "core/config_accessors.h"
+#include "platform/file.h"
 #include "render/screen_pictures.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_texture.h"
@@ -21,8 +21,8 @@
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/keyed_value_store.h"
-#include "platform/file.h"
 #include "tests/scene/stand_char_fixture.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"

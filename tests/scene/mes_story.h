@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/game_system_getter.h"
 #include "scene/mes_wnd.h"
 #include "screens/game_system.h"
+#include "script/game_status.h"
 #include "tests/script/script_fixture.h"
 
 namespace mes_story {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/archive_manager.h"
+#include "core/archive_manager.h"
 #include "platform/message_box.h"
 #include "render/layer_file.h"
 #include "scene/random_pictures.h"

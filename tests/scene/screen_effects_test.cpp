@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/get_time.h"
+#include "core/get_time.h"
 #include "platform/clock.h"
 #include "platform/input_state.h"
 #include "render/render_lock.h"
@@ -17,7 +17,7 @@
 #include "scene/fall_effect.h"
 #include "scene/noise.h"
 #include "scene/spiral.h"
-#include "script/screen_effect_host.h"
+#include "scene/screen_effects.h"
 #include "tests/scene/effect_fixture.h"
 
 using namespace effect_test;

@@ -4,13 +4,13 @@
 
 #include <functional>
 
-#include "app/get_time.h"
+#include "core/get_time.h"
 #include "render/direct3d_app.h"
 #include "render/sprite_layer.h"
 #include "scene/select.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
-#include "tests/app/view_fixture.h"
+#include "tests/frame/view_fixture.h"
 #include "tests/scene/point_compare.h"
 
 namespace {

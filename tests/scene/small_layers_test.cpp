@@ -12,8 +12,8 @@
 #include "platform/input_state.h"
 #include "render/sprite_texture.h"
 #include "scene/effect_random.h"
-#include "script/presentation_host.h"
-#include "script/screen_effect_host.h"
+#include "scene/effect_sequences.h"
+#include "scene/screen_effects.h"
 #include "tests/scene/effect_fixture.h"
 
 using namespace effect_test;

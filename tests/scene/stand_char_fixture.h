@@ -9,6 +9,7 @@
 
 #include "render/sprite_texture.h"
 #include "scene/stand_char_manager.h"
+#include "screens/game_system.h"
 #include "tests/render/akb_test_util.h"
 #include "tests/render/game_fixture.h"
 

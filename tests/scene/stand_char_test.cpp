@@ -251,7 +251,7 @@ TEST_F(StandCharTest, PositionsOneAndTwoSlideInAndOutByFortyEightPixels) {
     EXPECT_EQ(seenX, (std::vector<int>{X0 - 448, X0 - 436, X0 - 424, X0 - 412, X0 - 400}));
     EXPECT_EQ(seenAlpha, (std::vector<int>{0, 63, 127, 191, 255}));
     set.FinishAll();
-    g_App.SetTaskList(nullptr);
+    App().SetTaskList(nullptr);
 }
 
 TEST_F(StandCharTest, PrioritiesFollowTheSizeAfterEveryShow) {
@@ -292,7 +292,7 @@ TEST_F(StandCharTest, AShakeShowsItsOffsetsOverFourTicksAndEndsAtItsBase) {
     EXPECT_EQ(play(0, 30), (std::vector<plat::Point>{{X0, -195}, {X0, -210}, {X0, -195}, {X0, -180}}));
     // A shake of an odd height: -h/2 truncates toward zero.
     EXPECT_EQ(play(0, 7)[0], (plat::Point{X0, -183}));
-    g_App.SetTaskList(nullptr);
+    App().SetTaskList(nullptr);
     // After a flush the shake stays inactive until the next one.
     chars->Flush();
     EXPECT_EQ(chars->Find(0)->GetShake()->IsActive(), 0);

@@ -6,8 +6,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/pelmor_app.h"
-#include "app/xml_document.h"
+#include "core/app_task.h"
+#include "core/win_app.h"
+#include "core/xml_document.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/stretch_blt.h"
 #include "script/zoom_flash.h"
@@ -87,7 +88,7 @@ TEST_F(ZoomFlashTest, ZeroFadesTheWhiteOutOverTheScreenPictures) {
 
 TEST_F(ZoomFlashTest, UnderSceneSkipOnlyZeroBringsTheScreenPicturesBack) {
     LoadBackgroundPicture("bg.akb");
-    g_App.GetConfigStore()->SetInt("/Config/SceneSkip", 1);
+    App().GetConfigStore()->SetInt("/Config/SceneSkip", 1);
     UseTaskList();
     StartDriver();
     const Pixels before = Snapshot(Layer(kScreenLayer));
@@ -95,7 +96,7 @@ TEST_F(ZoomFlashTest, UnderSceneSkipOnlyZeroBringsTheScreenPicturesBack) {
     EXPECT_EQ(FirstDifference(Snapshot(Layer(kScreenLayer)), before), "");
     ZoomFlash(0);
     StopDriver();
-    g_App.GetConfigStore()->SetInt("/Config/SceneSkip", 0);
+    App().GetConfigStore()->SetInt("/Config/SceneSkip", 0);
     EXPECT_EQ(FirstDifference(Snapshot(Layer(kScreenLayer)), Composed()), "");
     EXPECT_EQ(Fade()->IsVisible(), 0);
     EXPECT_TRUE(Messages().empty());

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "media/wave_manager.h"
 #include "platform/win_defs.h"
 #include "render/layer_factory.h"

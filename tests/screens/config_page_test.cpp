@@ -6,17 +6,18 @@
 
 #include <functional>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "media/media_stream.h"
-#include "media/movie_pair.h"
-#include "media/movie_volume.h"
+#include "core/config_accessors.h"
 #include "media/wave_manager.h"
 #include "platform/clock.h"
 #include "render/sprite_texture.h"
 #include "scene/select_keys.h"
 #include "screens/config_page.h"
+#include "screens/game_system.h"
 #include "screens/sound_config_page.h"
+#include "script/game_status.h"
+#include "script/media_stream.h"
+#include "script/movie_pair.h"
+#include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 #include "tests/screens/screens_fixture.h"
 

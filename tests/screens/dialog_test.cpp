@@ -3,7 +3,7 @@
 // click and key, the check box that switches the kind off at once, and the arrow keys.
 #include <gtest/gtest.h>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "render/sprite_layer.h"
 #include "screens/confirm_dialog.h"
 #include "screens/dialog.h"

@@ -6,12 +6,11 @@
 
 #include <SDL.h>
 
-#include "app/app_event.h"
-#include "app/config_accessors.h"
-#include "app/exceptions.h"
-#include "app/game_system_getter.h"
-#include "app/pelmor_view.h"
-#include "app/upper_layers.h"
+#include "core/config_accessors.h"
+#include "core/exceptions.h"
+#include "core/upper_layers.h"
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "render/sprite_layer.h"
@@ -20,6 +19,7 @@
 #include "screens/system_page.h"
 #include "script/already_read_bits.h"
 #include "script/func_flag.h"
+#include "script/game_status.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(GameSystemTest, TheHubServesTheFramesRequestsOnceMadeAndHandsThemBack) {
     uint32_t word = 99;
     ASSERT_TRUE(upper->GetHubLock(&word));
     EXPECT_EQ(word, 0u);
-    EXPECT_EQ(*hub->GetGameStatus(), 0u);
+    EXPECT_EQ(GetGameStatus(), 0u);
     EXPECT_EQ(upper->GetAppEvent(), doc->GetAppEvent());
     ASSERT_TRUE(upper->GetStatusWord(&word));
     EXPECT_EQ(word, doc->GetStatusWord());

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/config_accessors.h"
-#include "app/config_keys.h"
+#include "core/config_accessors.h"
+#include "core/config_keys.h"
 #include "script/flag_set.h"
 #include "script/history_buffer.h"
 #include "tests/screens/save_fixture.h"

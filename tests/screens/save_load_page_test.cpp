@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/config_accessors.h"
-#include "app/get_time.h"
+#include "core/config_accessors.h"
+#include "core/get_time.h"
 #include "platform/clock.h"
 #include "platform/ime.h"
 #include "platform/sjis.h"

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <functional>
 
-#include "app/game_system_getter.h"
+#include "screens/game_system.h"
+#include "screens/system_file_repair.h"
 #include "script/flag_set.h"
+#include "script/game_status.h"
 #include "script/value_file.h"
 #include "tests/screens/save_fixture.h"
 

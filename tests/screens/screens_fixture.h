@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
-#include "app/pelmor_view.h"
-#include "app/win_hook.h"
-#include "app/window.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
+#include "frame/win_hook.h"
+#include "frame/window.h"
 #include "platform/file.h"
 #include "platform/input_state.h"
 #include "render/layer.h"
@@ -124,7 +124,7 @@ protected:
             info.insert(info.find("</GameFile>"),
                         "<LayerArchive><File>" + dir.WindowsPath() + "layer.arc</File></LayerArchive>");
         dir.Write("FileInfo.xml", info);
-        g_App.InitPaths();
+        App().InitPaths();
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(arctool::BuildArchive(data, arctool::Packing::Lzss, bytes, nullptr));
         dir.Write("data.arc", bytes);

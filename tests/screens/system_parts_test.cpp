@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "render/dib.h"
 #include "render/font_dib.h"
 #include "render/sprite_anime.h"

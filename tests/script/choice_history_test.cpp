@@ -3,8 +3,8 @@
 // choice file (exact bytes, round trip, damaged files) and the choice display's call.
 #include <filesystem>
 
-#include "app/pelmor_app.h"
-#include "app/save_file_names.h"
+#include "core/save_file_names.h"
+#include "core/win_app.h"
 #include "script/choice_display.h"
 #include "script/choice_history.h"
 #include "script/func_select.h"

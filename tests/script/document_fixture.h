@@ -6,11 +6,12 @@
 #include <map>
 #include <string>
 
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "core/win_app.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "script/game_singletons.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/game_file_info.h"
 #include "tools/akbtool/akb_writer.h"
@@ -53,7 +54,7 @@ protected:
         ReleaseDocument();
         doc = nullptr;
         dir.Write("FileInfo.xml", GameFileInfo(dir.WindowsPath()));
-        g_App.InitPaths();
+        App().InitPaths();
         std::vector<uint8_t> archive;
         ASSERT_TRUE(arctool::BuildArchive(MessageWindowAreas(), arctool::Packing::Lzss, archive, nullptr));
         dir.Write("data.arc", archive);
@@ -69,7 +70,7 @@ protected:
         GetInput()->Create(view->GetHandle());
     }
     void TearDown() override {
-        CPelmorApp::DeleteSingletons();
+        DeleteGameSingletons();
         plat::QuitVideo();
         ScriptFixture::TearDown();
     }

@@ -3,14 +3,14 @@
 // scripts, attach runs, sprite layers, animation ids and the error format.
 #include <cstdio>
 
-#include "app/app_event.h"
-#include "app/archive_host.h"
-#include "app/exceptions.h"
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "app/upper_layers.h"
-#include "app/xml_document.h"
+#include "core/archive_host.h"
+#include "core/exceptions.h"
+#include "core/upper_layers.h"
+#include "core/win_app.h"
+#include "core/xml_document.h"
+#include "frame/app_event.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/window.h"
 #include "render/data_archive.h"
 #include "render/direct3d_app.h"
@@ -241,18 +241,18 @@ TEST_F(DocumentTest, AttachRunsCountTextAndPutTheirStateBack) {
         end
     )"));
     for (int sceneSkip : {0, 1}) {
-        g_App.GetConfigStore()->SetInt("/Config/SceneSkip", sceneSkip);
+        App().GetConfigStore()->SetInt("/Config/SceneSkip", sceneSkip);
         EXPECT_EQ(doc->RunAttachScript(*source, 5), 10);
         std::vector<int32_t> lines;
         doc->MeasureAttachScript(*source, 5, lines);
         EXPECT_EQ(lines, (std::vector<int32_t>{6, 4}));
-        EXPECT_EQ(g_App.GetConfigStore()->GetInt("/Config/SceneSkip", -1), sceneSkip);
+        EXPECT_EQ(App().GetConfigStore()->GetInt("/Config/SceneSkip", -1), sceneSkip);
         EXPECT_EQ(doc->GetStatusWord(), 0x57u);
     }
     // A code that passes through the run puts the state back too.
     const int32_t ret = static_cast<int32_t>(source->GetCodeSize()) - 2;
     EXPECT_THROW(doc->RunAttachScript(*source, static_cast<uint32_t>(ret)), CPelmorDoc::tagDOCUMENT_CODE);
-    EXPECT_EQ(g_App.GetConfigStore()->GetInt("/Config/SceneSkip", -1), 1);
+    EXPECT_EQ(App().GetConfigStore()->GetInt("/Config/SceneSkip", -1), 1);
     EXPECT_EQ(doc->GetStatusWord(), 0x57u);
     EXPECT_TRUE(Messages().empty());
 }

@@ -1,8 +1,8 @@
 // The flag set's file form and the flag family: sizing, whole and range loads and stores
 // with their bounds, the global-flag merge, clearing and filling, missing and damaged
 // files, and the load that restarts the game.
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "script/func_flag.h"
 #include "script/value_file.h"
 #include "tests/script/script_fixture.h"

@@ -10,14 +10,15 @@
 #include <optional>
 #include <variant>
 
-#include "app/config_accessors.h"
-#include "app/game_system_getter.h"
-#include "app/xml_document.h"
-#include "app/save_file_names.h"
+#include "core/config_accessors.h"
+#include "core/save_file_names.h"
+#include "core/xml_document.h"
 #include "platform/clock.h"
 #include "render/sprite_layer.h"
+#include "screens/game_system.h"
 #include "script/flag_set.h"
 #include "script/func_exec.h"
+#include "script/game_status.h"
 #include "script/history_buffer.h"
 #include "script/value_file.h"
 #include "tests/script/document_fixture.h"
@@ -112,7 +113,7 @@ protected:
         }
         return {stack.begin() + 1, stack.end()};
     }
-    void SetSceneSkip(int on) { g_App.GetConfigStore()->SetInt("/Config/SceneSkip", on); }
+    void SetSceneSkip(int on) { App().GetConfigStore()->SetInt("/Config/SceneSkip", on); }
     void TearDown() override {
         SetSceneSkip(0);
         ScriptFixture::TearDown();
@@ -321,12 +322,12 @@ TEST_F(FuncExecGameTest, AutoSaveWritesTheNewestAutomaticSlot) {
 
 TEST_F(FuncExecGameTest, AScreenshotLandsInTheSaveFolderAndNowhereElse) {
     for (int skip : {0, 1}) {
-        g_App.GetConfigStore()->SetInt("/Config/SceneSkip", skip);
+        App().GetConfigStore()->SetInt("/Config/SceneSkip", skip);
         const std::string name = "shot" + std::to_string(skip) + ".bmp";
         ASSERT_EQ(Run(Make(ExecCall(10009, {name}) + "end\n")), 1);
         EXPECT_EQ(dir.Read("savedata/" + name).size(), 2764854u) << skip;
     }
-    g_App.GetConfigStore()->SetInt("/Config/SceneSkip", 0);
+    App().GetConfigStore()->SetInt("/Config/SceneSkip", 0);
     ASSERT_EQ(Run(Make(ExecCall(10009, {"..\\\\outside.bmp"}) + "end\n")), 1);
     EXPECT_FALSE(dir.Exists("outside.bmp"));
     const std::vector<std::string> shown = Messages();

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/config_accessors.h"
-#include "app/pelmor_app.h"
-#include "app/str_util.h"
+#include "core/config_accessors.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
 #include "media/direct_sound.h"
 #include "media/wave_ogg_manager.h"
 #include "media/wave_pcm_manager.h"
@@ -59,7 +59,7 @@ protected:
                                       "<MusicArchive><File>" + at + "music.arc</File></MusicArchive>" +
                                       "<EffectArchive><File>" + at + "effect.arc</File></EffectArchive>" +
                                       "<VoiceArchive><File>" + at + "voice.arc</File></VoiceArchive></GameFile>\n");
-        g_App.InitPaths();
+        App().InitPaths();
         Pack("music.arc", {{"LOOP.WAV", RampWave(kRate, true)}, {"ONCE.WAV", RampWave(kRate * 3 / 10, false)}});
         Pack("effect.arc", {{"SE.WAV", RampWave(kRate * 3 / 10, false)}});
         const auto voice = Voice(kRate / 2);

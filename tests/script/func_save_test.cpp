@@ -1,6 +1,6 @@
 // The save family: records to and from the value flags (kept inside them), groups,
 // erasing, the two stores, save-data files and the call-stack records.
-#include "app/save_file_names.h"
+#include "core/save_file_names.h"
 #include "script/func_save.h"
 #include "script/history_buffer.h"
 #include "script/keyed_value_store.h"

@@ -1,5 +1,5 @@
 // The script family: jump, call and attach between the scripts of the archive.
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "tests/script/script_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The sprite family (19) over a started game: sprite layers of both kinds, pictures with
 // their rectangle, raster operations between layers, recorded animation commands and
 // animation ids, and what a scene skip leaves out.
-#include "app/config_accessors.h"
+#include "core/config_accessors.h"
 #include "render/anime_command.h"
 #include "render/sprite_anime.h"
 #include "render/sprite_layer.h"

@@ -2,9 +2,9 @@
 // entry), its family, and the already-read record with its family and file.
 #include <filesystem>
 
-#include "app/pelmor_app.h"
-#include "app/xml_document.h"
-#include "app/str_util.h"
+#include "core/str_util.h"
+#include "core/win_app.h"
+#include "core/xml_document.h"
 #include "script/already_read_bits.h"
 #include "script/flag_set.h"
 #include "script/history_buffer.h"
@@ -118,7 +118,7 @@ TEST_F(HistoryTest, JumpBackRebuildsTheStateOfTheChosenEntry) {
     doc->SetScript(doc->LoadScript("story.mes"));
     EXPECT_EQ(RunUntilCode(), CPelmorDoc::DOCUMENT_END_SCRIPT);
     doc->GetCurrentStore()->Set({0x00010002, {SCRIPT_VALUE::Integer(2)}});
-    g_App.GetConfigStore()->SetInt("/Config/OneMes", 1);
+    App().GetConfigStore()->SetInt("/Config/OneMes", 1);
 
     // Outside the entries nothing happens.
     history().JumpBack(-1);
@@ -138,7 +138,7 @@ TEST_F(HistoryTest, JumpBackRebuildsTheStateOfTheChosenEntry) {
     EXPECT_EQ(flags().byteFlags[1001], 0);
     EXPECT_EQ(*doc->GetCurrentStore(), first.saveData);
     EXPECT_EQ(doc->GetCurrentStore()->Find(0x00010002), nullptr);
-    EXPECT_EQ(g_App.GetConfigStore()->GetInt("/Config/OneMes", -1), 0);
+    EXPECT_EQ(App().GetConfigStore()->GetInt("/Config/OneMes", -1), 0);
     // The global flag set after the entry was merged into the system file first.
     FLAG_SET merged;
     const std::string bytes = dir.Read("savedata/FLAG000");
@@ -184,7 +184,7 @@ TEST_F(HistoryTest, AlreadyReadBitsAreMostSignificantFirst) {
 }
 
 TEST_F(HistoryTest, TheAlreadyReadFile) {
-    const std::string name = g_App.GetSaveDirectory() + "onemes.dat";
+    const std::string name = App().GetSaveDirectory() + "onemes.dat";
     // Without a size, neither load nor save touches the file.
     Pushed(FamilyCall(24, 2) + FamilyCall(24, 3));
     EXPECT_EQ(Messages(), (std::vector<std::string>(2, "既読バッファが作成されていません(0)\ntest.mes")));

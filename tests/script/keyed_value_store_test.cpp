@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "app/save_file_names.h"
-#include "app/str_util.h"
+#include "core/save_file_names.h"
+#include "core/str_util.h"
 #include "script/keyed_value_store.h"
 #include "script/value_file.h"
 #include "tests/script/script_fixture.h"

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "app/pelmor_app.h"
+#include "core/win_app.h"
 #include "media/wave_manager.h"
 #include "platform/message_box.h"
+#include "screens/script_host.h"
 #include "tests/support/sound_threads.h"
 #include "tools/arctool/arc_writer.h"
 #include "tools/mestool/mes_assembler.h"
@@ -15,8 +16,10 @@ void ScriptFixture::SetUp() {
     dir.Write("FileInfo.xml", "<?xml?>\n<GameFile><ScriptArchive><File>" + dir.WindowsPath() +
                                   "script.arc</File></ScriptArchive></GameFile>\n");
     plat::message_box_recorder::Take();
-    g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
-    g_App.InitPaths();
+    App().SetProgramPath(dir.WindowsPath() + "vessrane");
+    App().InitPaths();
+    // The document reaches the hub and the presentations as in the game.
+    RegisterScriptHost();
     NewDocument();
 }
 

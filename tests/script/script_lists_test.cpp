@@ -1,7 +1,7 @@
 // Compiled scripts from the script archive and the document's lists of them: loading,
 // the tables, damaged files, calls and returns, and the archive's life with the scripts.
-#include "app/archive_manager.h"
-#include "app/exceptions.h"
+#include "core/archive_manager.h"
+#include "core/exceptions.h"
 #include "tests/script/script_fixture.h"
 #include "tools/arctool/arc_writer.h"
 

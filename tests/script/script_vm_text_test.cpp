@@ -1,7 +1,7 @@
 // Story text: decoding, what is recorded into the open history entry and when, the
 // escapes, the nested run's state on every way out, and the line-start rule.
-#include "app/pelmor_app.h"
-#include "app/xml_document.h"
+#include "core/win_app.h"
+#include "core/xml_document.h"
 #include "script/flag_set.h"
 #include "script/history_buffer.h"
 #include "tests/script/script_fixture.h"
@@ -100,9 +100,9 @@ TEST_F(ScriptTextTest, LineBreakMovesThePenUnlessSceneSkipping) {
     EXPECT_EQ(f.systemVariables[SV_PEN_X], SCRIPT_VALUE(0, 40));
     EXPECT_EQ(f.systemVariables[SV_PEN_Y], SCRIPT_VALUE(0, 160));
 
-    g_App.GetConfigStore()->SetInt("/Config/SceneSkip", 1);
+    App().GetConfigStore()->SetInt("/Config/SceneSkip", 1);
     RunWithStatus(0, "esc 0\nend\n");
-    g_App.GetConfigStore()->SetInt("/Config/SceneSkip", 0);
+    App().GetConfigStore()->SetInt("/Config/SceneSkip", 0);
     EXPECT_EQ(f.systemVariables[SV_PEN_Y], SCRIPT_VALUE(0, 160));
 
     // A measuring run only starts a new line total.

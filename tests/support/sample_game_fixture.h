@@ -14,15 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/input.h"
-#include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
+#include "core/win_app.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/frame_sink.h"
 #include "platform/message_box.h"
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "screens/script_host.h"
+#include "script/game_singletons.h"
 #include "tests/support/sample_game_start.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,8 +43,8 @@ protected:
         // The game names its archives from its own folder, as it runs there.
         previousDir = fs::current_path();
         fs::current_path(dir.Path());
-        g_App.SetProgramPath(dir.WindowsPath() + "vessrane");
-        g_App.InitPaths();
+        App().SetProgramPath(dir.WindowsPath() + "vessrane");
+        App().InitPaths();
         plat::message_box_recorder::Take();
         plat::audio::manual_mixing::Enable();
         std::string error;
@@ -52,11 +54,14 @@ protected:
         view->Create();
         ASSERT_EQ(GetDirect3DApp()->Initialize(), 1);
         GetInput()->Create(view->GetHandle());
+        // The document the test starts builds the hub and the presentations, as the
+        // application object's start-up has it.
+        RegisterScriptHost();
     }
     void TearDown() override {
         if (!previousDir.empty()) std::filesystem::current_path(previousDir);
         if (!started) return;
-        CPelmorApp::DeleteSingletons();
+        DeleteGameSingletons();
         plat::QuitVideo();
         plat::audio::manual_mixing::Disable();
         plat::message_box_recorder::Take();

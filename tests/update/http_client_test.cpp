@@ -1,9 +1,9 @@
 // The form's encoding, the service address and what the client accepts as one.
 #include <gtest/gtest.h>
 
-#include "app/base64_url.h"
-#include "app/http_client.h"
-#include "app/update_settings.h"
+#include "core/base64_url.h"
+#include "core/http_client.h"
+#include "core/update_settings.h"
 
 TEST(Base64UrlEncodeTest, Vectors) {
     const std::pair<std::string, std::string> cases[] = {

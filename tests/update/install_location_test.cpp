@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/install_location.h"
 #include "app/pelmor_app.h"
-#include "app/xml_document.h"
+#include "core/install_location.h"
+#include "core/xml_document.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/win_defs.h"

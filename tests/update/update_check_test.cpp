@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/base64_url.h"
 #include "app/pelmor_app.h"
+#include "core/base64_url.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/win_defs.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/xml_document.h"
+#include "core/xml_document.h"
 #include "platform/path.h"
 #include "tests/support/temp_dir.h"
 #include "tools/xmltool/xml_tool.h"

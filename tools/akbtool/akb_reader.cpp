@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/exceptions.h"
+#include "core/exceptions.h"
 #include "render/akb.h"
 #include "render/akb_lzss.h"
 #include "render/dib.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_file.h"
-#include "app/exceptions.h"
+#include "core/archive_file.h"
+#include "core/exceptions.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/sjis.h"

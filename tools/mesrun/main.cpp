@@ -27,19 +27,21 @@
 #include <string>
 #include <vector>
 
-#include "app/config_keys.h"
-#include "app/exceptions.h"
-#include "app/input.h"
 #include "app/pelmor_app.h"
-#include "app/pelmor_view.h"
-#include "app/xml_document.h"
+#include "core/config_keys.h"
+#include "core/exceptions.h"
+#include "core/xml_document.h"
+#include "frame/input.h"
+#include "frame/pelmor_view.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 #include "render/direct3d_app.h"
+#include "screens/script_host.h"
 #include "script/flag_set.h"
+#include "script/game_singletons.h"
 #include "script/pelmor_doc.h"
 #include "script/script.h"
 
@@ -107,7 +109,7 @@ bool StartFrame(std::string* error) {
 }
 
 void StopFrame() {
-    CPelmorApp::DeleteSingletons();
+    DeleteGameSingletons();
     plat::QuitVideo();
 }
 
@@ -154,6 +156,8 @@ int Run(const std::string& gameDir, const std::string& scriptName) {
         StopFrame();
         return Fail(error);
     }
+    // The document starts the system hub and the presentations as the game does.
+    RegisterScriptHost();
     CPelmorDoc* doc = nullptr;
     try {
         doc = GetDocument();

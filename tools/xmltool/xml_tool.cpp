@@ -1,6 +1,6 @@
 #include "tools/xmltool/xml_tool.h"
 
-#include "app/xml_document.h"
+#include "core/xml_document.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
 
