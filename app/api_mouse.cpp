@@ -18,24 +18,41 @@ constexpr int kHandCursor = 136;
 
 void CApiMouse::Init(HWND hwnd) { m_hWnd = hwnd; }
 
+// A handle whose window has gone converts nothing, as a stale window handle does.
 void CApiMouse::GetPos(plat::Point* point) {
     plat::Point screen = plat::GetCursorPos();
-    *point = m_hWnd ? m_hWnd->ScreenToClient(screen) : screen;
+    *point = plat::Window::IsWindow(m_hWnd) ? m_hWnd->ScreenToClient(screen) : screen;
 }
 
 void CApiMouse::SetPos(int x, int y) {
-    plat::Point screen = m_hWnd ? m_hWnd->ClientToScreen({x, y}) : plat::Point{x, y};
+    plat::Point screen = plat::Window::IsWindow(m_hWnd) ? m_hWnd->ClientToScreen({x, y}) : plat::Point{x, y};
     plat::SetCursorPos(screen.x, screen.y);
 }
 
 void CApiMouse::ClearClicks() {
-    for (Button& b : m_Button) b.click = 0;
+    for (Button& b : m_Button) {
+        b.click = 0;
+        b.unseen = 0;
+    }
     m_Tap = 0;
 }
 
+int CApiMouse::HeldOrUnseen(int button) {
+    Button& b = m_Button[button];
+    if (b.held) {
+        b.seen = 1;
+        return 1;
+    }
+    // Counted once, and only while its click would still count.
+    return b.unseen.exchange(0) && GetTime() - b.releaseTime < kLatchLifetime ? 1 : 0;
+}
+
 int CApiMouse::Latch(int button) {
-    const Button& b = m_Button[button];
-    return GetTime() - b.releaseTime < kLatchLifetime ? b.click : 0;
+    Button& b = m_Button[button];
+    if (GetTime() - b.releaseTime >= kLatchLifetime) return 0;
+    // A click taken through its latch is not counted once more as a held button.
+    if (b.click) b.unseen = 0;
+    return b.click;
 }
 
 int CApiMouse::GetTap() { return GetTime() - m_TouchReleaseTime < kLatchLifetime ? m_Tap : 0; }
@@ -102,6 +119,8 @@ intptr_t CApiMouse::OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, int
         if (!AnyOtherHeld(b) && !m_Touching && !plat::GetCapture()) {
             plat::SetCapture(hwnd);
             m_Button[b].held = 1;
+            m_Button[b].seen = 0;
+            m_Button[b].unseen = 0;
         }
         return 0;
     }
@@ -112,6 +131,7 @@ intptr_t CApiMouse::OnMessage(HWND hwnd, uint32_t message, uintptr_t wParam, int
         if (!AnyOtherHeld(b) && !m_Touching) {
             plat::ReleaseCapture();
             m_Button[b].click = m_Button[b].held;
+            if (m_Button[b].held && !m_Button[b].seen) m_Button[b].unseen = 1;
             m_Button[b].releaseTime = GetTime();
             m_Button[b].held = 0;
         }

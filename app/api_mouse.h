@@ -2,6 +2,7 @@
 // after a release, the wheel counter, touch taps, long presses and drags.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "app/win_hook.h"
@@ -37,9 +38,12 @@ public:
     void GetPos(plat::Point* point) override;
     void SetPos(int x, int y) override;
     void ClearClicks() override;
-    int IsLeftDown() override { return m_Button[kLeft].held; }
-    int IsRightDown() override { return m_Button[kRight].held; }
-    int IsMiddleDown() override { return m_Button[kMiddle].held; }
+    // Held, or pressed and released before any such question saw it down (the press
+    // and its release came in one pump): that press answers one question as down, so
+    // that the click is not lost to whoever asks for the held state.
+    int IsLeftDown() override { return HeldOrUnseen(kLeft); }
+    int IsRightDown() override { return HeldOrUnseen(kRight); }
+    int IsMiddleDown() override { return HeldOrUnseen(kMiddle); }
     int GetTap() override;
     int GetLongPress() override;
     int IsDragging() override { return m_Dragging; }
@@ -61,7 +65,11 @@ private:
         int held = 0;
         int click = 0;
         uint32_t releaseTime = 0;
+        // Asked for on the task thread too (an effect's skip test).
+        std::atomic<int> seen{0};    // a held-state question saw this press down
+        std::atomic<int> unseen{0};  // released before any did: one question counts it
     };
+    int HeldOrUnseen(int button);
     int Latch(int button);
     bool AnyOtherHeld(int button) const;
     void ApplyCursor();

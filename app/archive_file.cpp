@@ -1,12 +1,15 @@
 #include "app/archive_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "app/exceptions.h"
 #include "app/lzss.h"
 #include "app/str_util.h"
+#include "platform/file.h"
 #include "platform/path.h"
+#include "platform/sjis.h"
 #include "platform/win_defs.h"
 
 namespace {
@@ -41,8 +44,14 @@ int CArchiveFile::OpenArchive(const std::string& name, bool encode, bool throwOn
     m_ArchiveName = name;
 
     if (!CFile::OpenRead(name)) {
-        if (throwOnError) throw CExecException(FormatString("ファイルが見つかりません\n%s", name.c_str()));
-        return 0;
+        if (!throwOnError) return 0;
+        // An archive that is there but cannot be opened (no descriptor left, no right
+        // to read it) is reported for what it is, not as a missing file.
+        const int error = GetLastError();
+        if (error != ENOENT && error != ENOTDIR)
+            throw CExecException(FormatString("アーカイブを開けません\n%s\n%s", name.c_str(),
+                                              plat::Utf8ToSjis(plat::ErrorText(error)).c_str()));
+        throw CExecException(FormatString("ファイルが見つかりません\n%s", name.c_str()));
     }
     uint8_t header[4];
     if (ReadAt(header, sizeof header, 0) != static_cast<int64_t>(sizeof header)) {

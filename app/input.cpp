@@ -22,8 +22,21 @@ CInput* GetInput() {
 CInput* FindInput() { return g_Input; }
 
 int CInput::Create(HWND hwnd) {
-    m_hWnd = hwnd;
     CWinHookList* hooks = CWindow::HookListOf(hwnd);
+    if (hwnd != m_hWnd) {
+        // Devices that outlived their window follow the one they are now made for: a
+        // mouse left on a destroyed window would measure the pointer through it.
+        if (CWinHookList* previous = CWindow::HookListOf(m_hWnd)) {
+            if (m_Mouse) previous->Remove(m_Mouse);
+            if (m_Keyboard) previous->Remove(m_Keyboard);
+        }
+        m_hWnd = hwnd;
+        if (m_Mouse) {
+            m_Mouse->Init(hwnd);
+            if (hooks) hooks->Add(m_Mouse);
+        }
+        if (m_Keyboard && hooks) hooks->Add(m_Keyboard);
+    }
     if (!m_Mouse) {
         m_Mouse = new CApiMouse();
         m_Mouse->Init(hwnd);

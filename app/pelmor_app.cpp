@@ -230,5 +230,9 @@ int CPelmorApp::ExitInstance() {
     }
     UnlockInstance();
     m_Locked = false;
+    // A failure of the task thread ended this instance's loops; it must not end the
+    // loops of whatever runs after the instance (they would return at once).
+    m_TaskFailed = false;
+    m_TaskFailureShown = false;
     return 1;
 }

@@ -166,7 +166,7 @@ bool AtomicFile::Commit() {
         Abort();
         return false;
     }
-    folder_change_test::Before(target_);
+    folder_change_test::Before(folder_change_test::Change::kWrite, target_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         lastError_ = errno;
         Abort();
@@ -181,6 +181,7 @@ bool AtomicFile::Commit() {
         return false;
     }
     ++g_folderSyncs;
+    folder_change_test::Before(folder_change_test::Change::kSync, FolderOf(target_));
     failed = TakeArmedFailure(Step::kFolderSync);
     int synced = failed ? -1 : ::fsync(dfd);
     int syncError = failed ? failed : errno;

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/clock.h"
@@ -288,7 +289,7 @@ void HandleKeys(DialogState* d) {
     }
 }
 
-void DrawDialog(DialogState* d, Window* main, bool active, bool takeFocus) {
+void DrawDialog(DialogState* d, Window* main, bool active, bool takeFocus, bool inert) {
     Point client = d->hwnd->ClientToScreen({0, 0});
     Point mainClient = main->ClientToScreen({0, 0});
     float titleHeight = ImGui::GetFrameHeight();
@@ -305,6 +306,8 @@ void DrawDialog(DialogState* d, Window* main, bool active, bool takeFocus) {
     std::string name = DisplayText(d->tmpl.caption) + "###dialog" + std::to_string(reinterpret_cast<uintptr_t>(d->hwnd));
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                              ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    // A dialog below the newest modal one (the owner of a message box) takes no input.
+    if (inert) flags |= ImGuiWindowFlags_NoInputs;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     bool open = true;
     if (ImGui::Begin(name.c_str(), &open, flags)) {
@@ -356,7 +359,7 @@ void DialogOverlay::DrawOverlay() {
     for (DialogState* d : shown) {
         bool isActive = d == active;
         bool takeFocus = isActive && (!d->placed || blockerFocused || !ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow));
-        DrawDialog(d, main, isActive, takeFocus);
+        DrawDialog(d, main, isActive, takeFocus, active && !isActive);
     }
     if (g_hovered != previousHover) g_tipSince = TickCount();
     if (active) DrawToolTip(active);
@@ -380,6 +383,30 @@ int TextWidth(const std::string& sjisText) {
         if (wide) ++i;
     }
     return width;
+}
+
+void TextExtent(const std::string& sjisText, int wrapWidth, int* width, int* height) {
+    std::string text = DisplayText(sjisText);
+    Screen* screen = Screen::Get();
+    if (screen && ImGui::GetCurrentContext() && !ImGui::GetCurrentContext()->WithinFrameScope) screen->UpdateFont();
+    if (ImFont* font = overlay_font::Font(); font && font->IsLoaded()) {
+        ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, static_cast<float>(wrapWidth), text.c_str());
+        *width = static_cast<int>(std::ceil(size.x));
+        *height = static_cast<int>(std::ceil(size.y));
+        return;
+    }
+    // Without the overlay: each line as TextWidth measures it, 16 pixels high.
+    *width = 0;
+    *height = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t end = sjisText.find('\n', start);
+        int line = TextWidth(sjisText.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        *width = std::max(*width, std::min(line, wrapWidth));
+        *height += 16 * std::max(1, (line + wrapWidth - 1) / std::max(1, wrapWidth));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
 }
 
 void AttachOverlay() {

@@ -95,6 +95,8 @@ constexpr int kTabTextPadding = 8;
 // The width of a text as the dialogs draw it.
 int TextWidth(const std::string& sjisText);
 inline int TabLabelWidth(const std::string& sjisText) { return TextWidth(sjisText); }
+// The size of a text of several lines as a label draws it, wrapped at `wrapWidth`.
+void TextExtent(const std::string& sjisText, int wrapWidth, int* width, int* height);
 
 // Work handed from the drawing to the procedures, run after the frame.
 void Defer(std::function<void()> work);

@@ -136,15 +136,24 @@ std::vector<std::string> ListFolder(const std::string& folder);
 // writer was killed); every atomic write in a folder does so too.
 void RemoveStaleTemporaryFiles(const std::string& folder);
 
-// For the tests that end a process part-way through a change that spans files: a hook
-// called just before each change of a folder's names made here (an atomic commit's
-// rename, RenameFile, LinkOrCopyFile, RemoveFile), with the name changed (the target
-// of a rename or a second name). Null (the default) for none.
+// For the tests that end a process part-way through a change that spans files, or that
+// check the order of its steps: a hook called just before each change of a folder's
+// names made here (an atomic commit's rename, RenameFile, LinkOrCopyFile, RemoveFile),
+// with the name changed (the target of a rename or a second name), and before each
+// sync of a folder (an atomic commit's, SyncFolder), with the folder. Null (the
+// default) for none.
 namespace folder_change_test {
-using Hook = void (*)(const std::string& path);
+enum class Change {
+    kWrite,   // an atomic write's new file takes the name
+    kRename,  // RenameFile
+    kLink,    // LinkOrCopyFile
+    kRemove,  // RemoveFile
+    kSync,    // a folder's entries are made durable
+};
+using Hook = void (*)(Change change, const std::string& path);
 void SetHook(Hook hook);
 // Calls the hook, when one is set.
-void Before(const std::string& path);
+void Before(Change change, const std::string& path);
 }  // namespace folder_change_test
 
 }  // namespace plat

@@ -21,12 +21,12 @@ bool Fail(int* error, int value) {
 }  // namespace
 
 bool RenameFile(const std::string& from, const std::string& to, int* error) {
-    folder_change_test::Before(to);
+    folder_change_test::Before(folder_change_test::Change::kRename, to);
     return ::rename(from.c_str(), to.c_str()) == 0 || Fail(error, errno);
 }
 
 bool LinkOrCopyFile(const std::string& from, const std::string& to, int* error) {
-    folder_change_test::Before(to);
+    folder_change_test::Before(folder_change_test::Change::kLink, to);
     if (::link(from.c_str(), to.c_str()) == 0) return true;
     const int linkError = errno;
     // File systems without hard links (or with a full link count) get a copy instead.
@@ -40,11 +40,12 @@ bool LinkOrCopyFile(const std::string& from, const std::string& to, int* error) 
 }
 
 bool RemoveFile(const std::string& path, int* error) {
-    folder_change_test::Before(path);
+    folder_change_test::Before(folder_change_test::Change::kRemove, path);
     return ::unlink(path.c_str()) == 0 || errno == ENOENT || Fail(error, errno);
 }
 
 bool SyncFolder(const std::string& folder, int* error) {
+    folder_change_test::Before(folder_change_test::Change::kSync, folder);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Fail(error, errno);
     int synced = ::fsync(fd);
@@ -73,8 +74,8 @@ std::atomic<Hook> g_hook{nullptr};
 
 void SetHook(Hook hook) { g_hook = hook; }
 
-void Before(const std::string& path) {
-    if (Hook hook = g_hook.load()) hook(path);
+void Before(Change change, const std::string& path) {
+    if (Hook hook = g_hook.load()) hook(change, path);
 }
 }  // namespace folder_change_test
 

@@ -1,13 +1,19 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 
 #include "platform/display_connection.h"
+#include "platform/message_box_buttons.h"
+#include "platform/message_box_window.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
@@ -39,19 +45,7 @@ std::mutex g_queueMutex;
 std::deque<QueuedBox*> g_queue;
 std::atomic<bool> g_queued{false};  // g_queue is not empty; written under g_queueMutex
 
-int SafeAnswer(unsigned type) {
-    switch (type & MB_BUTTON_MASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDOK;
-    }
-}
-
-// SDL wants UTF-8, while plain literals are compiled to Shift-JIS.
-const char* U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+int SafeAnswer(unsigned type) { return message_box_buttons::SafeAnswer(type); }
 
 // Wakes the main thread's pump, which serves the queue.
 void WakeMainThread() {
@@ -70,34 +64,37 @@ void Enqueue(QueuedBox* box) {
     WakeMainThread();
 }
 
-int ShowNow(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner) {
-    {
-        Recorder& r = TheRecorder();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        if (r.enabled) {
-            r.records.push_back({text, caption, type});
-            if (r.answers.empty()) return SafeAnswer(type);
-            int a = r.answers.front();
-            r.answers.pop_front();
-            return a;
-        }
-    }
+// A child forked while the system's box is up (the box's own drawing process) dies with
+// the game and answers the termination signals as any process does: it must not live
+// on after the game, nor ignore the signal that ends it because it inherited the game's
+// handler.
+std::atomic<bool> g_systemBoxUp{false};
+pid_t g_boxParent = 0;
 
+void AtForkInChild() {
+    if (!g_systemBoxUp.load(std::memory_order_relaxed)) return;
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The game may have gone before the line above.
+    if (getppid() != g_boxParent) _exit(1);
+}
+
+// The system's box (SDL's own dialog, drawn by the desktop). False when it cannot be
+// shown, as on an X server without core fonts.
+bool ShowSystemBox(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner, int* answer) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, AtForkInChild); });
+    const std::vector<message_box_buttons::Button> choices = message_box_buttons::For(type);
+    const int safe = SafeAnswer(type);
+    std::vector<std::string> labels;  // SDL wants UTF-8
+    for (const auto& b : choices) labels.push_back(SjisToUtf8(b.sjisLabel));
     std::vector<SDL_MessageBoxButtonData> buttons;
-    auto add = [&](int id, const char* label) { buttons.push_back({0, id, label}); };
-    switch (type & MB_BUTTON_MASK) {
-    case MB_OKCANCEL: add(IDOK, U8(u8"OK")); add(IDCANCEL, U8(u8"キャンセル")); break;
-    case MB_ABORTRETRYIGNORE: add(IDABORT, U8(u8"中止")); add(IDRETRY, U8(u8"再試行")); add(IDIGNORE, U8(u8"無視")); break;
-    case MB_YESNOCANCEL: add(IDYES, U8(u8"はい")); add(IDNO, U8(u8"いいえ")); add(IDCANCEL, U8(u8"キャンセル")); break;
-    case MB_YESNO: add(IDYES, U8(u8"はい")); add(IDNO, U8(u8"いいえ")); break;
-    case MB_RETRYCANCEL: add(IDRETRY, U8(u8"再試行")); add(IDCANCEL, U8(u8"キャンセル")); break;
-    default: add(IDOK, U8(u8"OK")); break;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        Uint32 flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        if (choices[i].id == safe) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({flags, choices[i].id, labels[i].c_str()});
     }
-    buttons.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    int safe = SafeAnswer(type);
-    for (auto& b : buttons)
-        if (b.buttonid == safe) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-
     Uint32 flags = 0;
     switch (type & MB_ICON_MASK) {
     case MB_ICONERROR: flags = SDL_MESSAGEBOX_ERROR; break;
@@ -111,11 +108,39 @@ int ShowNow(const std::string& text, const std::string& caption, unsigned type, 
     SDL_MessageBoxData data{flags, owner, utf8Caption.c_str(), utf8Text.c_str(), static_cast<int>(buttons.size()),
                             buttons.data(), nullptr};
     int pressed = 0;
+    g_boxParent = getpid();
+    g_systemBoxUp = true;
+    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0;
+    g_systemBoxUp = false;
+    if (shown) *answer = pressed;
+    return shown;
+}
+
+bool HeadlessDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool headless = driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
-    if (!headless && SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0) return pressed;
-    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
-    return safe;
+    return driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+}
+
+int ShowNow(const std::string& text, const std::string& caption, unsigned type, SDL_Window* owner) {
+    {
+        Recorder& r = TheRecorder();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.enabled) {
+            r.records.push_back({text, caption, type});
+            if (r.answers.empty()) return SafeAnswer(type);
+            int a = r.answers.front();
+            r.answers.pop_front();
+            return a;
+        }
+    }
+    // In the game's window when there is one to draw it in; else the desktop's box.
+    if (!HeadlessDriver()) {
+        if (message_box_window::Available()) return message_box_window::Show(text, caption, type);
+        int answer = 0;
+        if (ShowSystemBox(text, caption, type, owner, &answer)) return answer;
+    }
+    std::fprintf(stderr, "%s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
+    return SafeAnswer(type);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Message boxes: SDL's dialog on screen, or a recorder with scripted answers when the
+// Message boxes: drawn in the game's own window (message_box_window.h) while it exists,
+// else the desktop's box (SDL's dialog), or a recorder with scripted answers when the
 // program or a test runs headless. A box asked for on another thread is shown by the
 // main thread, at its next message pump, while the asking thread waits for the answer.
 #pragma once
@@ -12,8 +13,8 @@ namespace plat {
 
 // Shows a box with the Win32 type bits (buttons in 0x0F, icon in 0xF0); answers the
 // Win32 id of the button pressed (IDOK, IDYES, ...). Text and caption are Shift-JIS.
-// Without a display the text goes to standard error and the safe answer is given:
-// Cancel when the box has it, else No, else OK.
+// Without a display, or where no box can be drawn, the text goes to standard error and
+// the safe answer is given: Cancel when the box has it, else No, else OK.
 int ShowMessageBox(const std::string& sjisText, const std::string& sjisCaption, unsigned type, SDL_Window* owner);
 
 // Shows a box without waiting for the answer: at once on the main thread (or into the

@@ -298,6 +298,9 @@ bool Screen::ProcessEvent(const SDL_Event& event) {
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
+        // A dialog reads its keys (Return, Escape) in its next frame, which nothing else
+        // may ask for while the picture stands still.
+        if (!overlays_.empty()) presentRequested_ = true;
         if (io.WantCaptureKeyboard || io.WantTextInput) {
             presentRequested_ = true;
             return true;

@@ -69,7 +69,7 @@ HRESULT CDirect3DApp::Initialize() {
 
         CPelmorView* view = GetView();
         m_hWnd = view->GetHandle();
-        view->GetWindowRect(&m_WindowRect);
+        RememberWindowPlacement();
         view->GetClientRect(&m_ClientRect);
 
         hr = ChooseSettings();

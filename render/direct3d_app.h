@@ -120,6 +120,10 @@ private:
     void ReadBackBufferDesc();
     // Puts the window where the display mode wants it after a device creation.
     void PlaceWindow();
+    // Keeps the window's rectangle and its client area's place and size, for the return
+    // from full screen; and puts the window back by them.
+    void RememberWindowPlacement();
+    void RestoreWindowPlacement(unsigned flags);
 
     std::unique_ptr<Direct3DStruct> m_Settings;
     std::unique_ptr<CDirect3D> m_Direct3D;
@@ -136,6 +140,7 @@ private:
     uint32_t m_DrawGate = 3;
     plat::Window* m_hWnd = nullptr;
     plat::Rect m_WindowRect, m_ClientRect;
+    plat::Rect m_WindowClientRect;  // the client area in screen coordinates, with m_WindowRect
     plat::Rect m_TargetRect;
     uint32_t m_ClearColor = 0;
     int m_Switching = 0;

@@ -10,7 +10,6 @@
 
 namespace {
 const HWND kTopMost = reinterpret_cast<HWND>(-1);
-const HWND kNotTopMost = reinterpret_cast<HWND>(-2);
 }  // namespace
 
 void CDirect3DApp::SetBehaviorFlags(int32_t vertexProcessing) {
@@ -38,7 +37,7 @@ void CDirect3DApp::PlaceWindow() {
     if (!view) return;
     switch (m_Settings->DisplayMode) {
     case 0:
-        view->SetPos(kNotTopMost, m_WindowRect.left, m_WindowRect.top, m_WindowRect.Width(), m_WindowRect.Height(), 0);
+        RestoreWindowPlacement(0);
         break;
     case 2:
         // The window over the whole screen: a full-screen desktop window, no mode change.
@@ -98,9 +97,7 @@ HRESULT CDirect3DApp::CreateDevice() {
         m_Settings->FullScreenInUse = 0;
         m_Settings->DisplayMode = 0;
         ApplyWindowStyle();
-        if (CPelmorView* view = FindView())
-            view->SetPos(kNotTopMost, m_WindowRect.left, m_WindowRect.top, m_WindowRect.Width(), m_WindowRect.Height(),
-                         0);
+        RestoreWindowPlacement(0);
     }
 }
 

@@ -49,6 +49,29 @@ void CDirect3DApp::ApplyWindowStyle() {
     }
 }
 
+void CDirect3DApp::RememberWindowPlacement() {
+    CPelmorView* view = FindView();
+    if (!view) return;
+    view->GetWindowRect(&m_WindowRect);
+    plat::Rect client;
+    plat::Point origin;
+    if (view->GetClientRect(&client) && view->ClientToScreen(&origin))
+        m_WindowClientRect = {origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
+}
+
+void CDirect3DApp::RestoreWindowPlacement(unsigned flags) {
+    CPelmorView* view = FindView();
+    if (!view || !view->GetHandle()) return;
+    // The client area comes back at its place and size. The window rectangle is made
+    // from it with the frame the window has at this moment: the window manager puts the
+    // frame it took away in full screen back only later, and the rectangle remembered
+    // with the frame, set without it, would grow the client area by the frame at every
+    // return.
+    const bool band = view->GetHandle()->MenuBandHeight() > 0;
+    const plat::Rect window = AdjustWindowRect(m_WindowClientRect, view->GetStyle(), band);
+    view->SetPos(kNotTopMost, window.left, window.top, window.Width(), window.Height(), flags);
+}
+
 void CDirect3DApp::ChooseFullScreenMode() {
     const bool realMode = m_Settings->FullScreen.Adapter && m_Settings->FullScreen.DisplayMode.Width != 0;
     if (GetChangeMode() != 0 && realMode) {
@@ -85,7 +108,7 @@ HRESULT CDirect3DApp::ToggleFullScreen() {
     if (toFullScreen) {
         ChooseFullScreenMode();
         ComputeTargetRect();
-        if (view) view->GetWindowRect(&m_WindowRect);
+        RememberWindowPlacement();
     } else {
         m_Settings->FullScreenInUse = 0;
         m_Settings->DisplayMode = 0;
@@ -131,9 +154,7 @@ HRESULT CDirect3DApp::ToggleFullScreen() {
         }
         ApplyWindowStyle();
     }
-    if (m_Settings->DisplayMode == 0 && view)
-        view->SetPos(kNotTopMost, m_WindowRect.left, m_WindowRect.top, m_WindowRect.Width(), m_WindowRect.Height(),
-                     SWP_SHOWWINDOW);
+    if (m_Settings->DisplayMode == 0 && view) RestoreWindowPlacement(SWP_SHOWWINDOW);
     return hr;
 }
 
@@ -142,7 +163,7 @@ HRESULT CDirect3DApp::OnResize() {
     CPelmorView* view = FindView();
     if (!view) return 0;
     plat::Rect client;
-    view->GetWindowRect(&m_WindowRect);
+    RememberWindowPlacement();
     view->GetClientRect(&client);
     if (client.Width() == m_ClientRect.Width() && client.Height() == m_ClientRect.Height()) return 0;
     m_ClientRect = client;

@@ -93,6 +93,10 @@ void CMesWnd::Enter() {
         // is open.
         if (GetPercentSetting(config_keys::kMesWndSpeed) == 100 || GetConfigInt(config_keys::kMesWndShowSpeedEnable) == 0)
             ShowAll(1);
+        // The line begins here, the window open. A click taken before it (the one that
+        // started the game or took an answer, one made while the scene changed or while
+        // the window opened) is not this line's: it must not show the line whole.
+        if (CApiMouse* mouse = m_Input->GetMouse()) mouse->ClearClicks();
         BeginVoice();
     }
 
@@ -151,10 +155,13 @@ void CMesWnd::Advance() {
 bool CMesWnd::UpdateAutoRead() {
     const bool readSkipping = MesReadSkipOn && IsMessageRead();
     if (!m_AutoReading || m_Input->Query(CInput::kForcedSkip, 0) || readSkipping || !IsOpen()) return false;
+    // The text is read before it moves on: with a voice too, however early the voice
+    // ends, until the whole line has been typed.
+    if (m_RevealRunning) return false;
     // Strictly after the deadline, wrap-safe.
     const bool late = static_cast<int32_t>(GetTime() - m_AutoDeadline) > 0;
     if (!MesHasVoice) {
-        if (m_RevealRunning || !late) return false;
+        if (!late) return false;
     } else {
         if (IsVoiceChannelPlaying(0)) return false;
         const bool others = IsVoiceChannelPlaying(1) || IsVoiceChannelPlaying(2);

@@ -1,5 +1,7 @@
 #include "scene/noise.h"
 
+#include <algorithm>
+
 #include "render/document_sprites.h"
 #include "render/render_lock.h"
 #include "render/screen_pictures.h"
@@ -41,12 +43,16 @@ void CNoise::Update(int, int) {
     m_Target->Lock();
     uint8_t* const bits = m_Target->GetBits();
     if (bits) {
+        // A script may have made sprite layer 0 smaller than the screen: the snow stays
+        // inside it (and inside the snapshot it was copied from).
+        const int width = std::min({kScreenPictureWidth, m_Target->GetWidth(), m_Snapshot->GetWidth()});
+        const int height = std::min({kScreenPictureHeight, m_Target->GetHeight(), m_Snapshot->GetHeight()});
         const int pitch = m_Target->GetPitch();
         uint8_t* row = bits + m_Target->GetPixelOffset(0, 0);
         uint32_t state = m_State;
-        for (int y = 0; y < kScreenPictureHeight; ++y, row += pitch) {
+        for (int y = 0; y < height; ++y, row += pitch) {
             uint8_t* pixel = row;
-            for (int x = 0; x < kScreenPictureWidth; ++x, pixel += 4) {
+            for (int x = 0; x < width; ++x, pixel += 4) {
                 state = state * 9 + 5;
                 const int grey = static_cast<int>((state >> 16) & 0xFF);
                 if (grey >= threshold) pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>(grey);

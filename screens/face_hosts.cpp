@@ -58,6 +58,12 @@ public:
     void HideWindowNow() override {
         if (CMesWnd* window = HubWindow()) window->HideNow();
     }
+    void EndSceneSkip() override {
+        if (CMesWnd* window = HubWindow()) window->EndSceneSkip();
+    }
+    void CancelSceneSkip() override {
+        if (CMesWnd* window = HubWindow()) window->CancelSceneSkip();
+    }
 };
 
 class CFaceSequencePort final : public IFaceSequence {

@@ -223,10 +223,14 @@ void CStaff::TickCards(uint32_t t) {
     CSpriteLayer* card = m_CardSprite.get();
     if (!card || m_CardsDone >= v.cardCount) return;
     if (m_CurrentCard != m_CardsDone) {
-        // The next card begins only once the one before counts as done.
+        // The next card begins only once the one before counts as done. A card whose
+        // layer was missing (reported when the parts were made) shows nothing rather
+        // than the card before it again.
         m_CurrentCard = m_CardsDone;
         if (CSpriteLayer* source = m_CardLayers[m_CurrentCard])
             card->Copy(0, 0, kWidth, kHeight, source, 0, 0, 1);
+        else
+            card->FillRect(0, 0, kWidth, kHeight, 0, 1);
     }
     const STAFF_CARD& c = v.times[m_CurrentCard];
     // Counting the card done once, however late the tick that sees its end comes.
@@ -252,6 +256,8 @@ int32_t RunStaffRoll(int32_t variant) {
     // Without a document and its input there is nothing to show the roll on.
     if (!GetDocument() || !GetInput()) return -1;
     CStaff staff;
-    if (!staff.CreateParts(variant)) return -1;
+    // Parts that could not be made were reported by CreateParts; the roll runs with the
+    // rest (the song, the credits and whatever cards there are) all the same.
+    staff.CreateParts(variant);
     return staff.Run().value;
 }

@@ -30,14 +30,6 @@ IBGVPlay::~IBGVPlay() {
     m_Queue.clear();
 }
 
-IBGVPlay::Entry IBGVPlay::Resolve(const std::string& name) {
-    Entry entry;
-    entry.name = name;
-    entry.playable = GetPlayableVoiceName(name);
-    if (!entry.playable.empty()) entry.volume = GetVoiceAttenuation(GetVoiceCharacter(entry.playable));
-    return entry;
-}
-
 IWaveManager* IBGVPlay::Channel(int32_t channel) {
     CPelmorDoc* doc = FindDocument();
     if (!doc) return nullptr;
@@ -54,14 +46,13 @@ void IBGVPlay::Leave() {
 }
 
 void IBGVPlay::Start(const std::string& name) {
-    Entry entry = Resolve(name);
     CCriticalSectionLock lock(TaskListLock());
     IWaveManager* main = Channel(0);
     m_WaitMain = main && main->IsPlaying() && IsSameSpeaker(g_VoiceNames[0], name);
     m_Name = name;
     m_Started = false;
     m_Position = -1;
-    m_Queue.push_back(std::move(entry));
+    m_Queue.push_back(name);
     Join();
 }
 
@@ -82,9 +73,8 @@ void IBGVPlay::FadeOut() {
 }
 
 void IBGVPlay::Queue(const std::string& name) {
-    Entry entry = Resolve(name);
     CCriticalSectionLock lock(TaskListLock());
-    m_Queue.push_back(std::move(entry));
+    m_Queue.push_back(name);
 }
 
 void IBGVPlay::Restart() {
@@ -107,22 +97,25 @@ void IBGVPlay::Run() {
         m_Started = false;
     }
     if (m_Started) return;
-    const Entry* next = nullptr;
+    // The settings of now decide: a speaker switched off since the name was queued is
+    // passed over.
+    std::string next;
     if (m_Queue.size() == 1) {
-        next = &m_Queue[0];
+        next = GetPlayableVoiceName(m_Queue[0]);
     } else {
         for (size_t i = static_cast<size_t>(m_Position + 1); i < m_Queue.size(); ++i) {
-            if (!m_Queue[i].playable.empty()) {
-                next = &m_Queue[i];
+            std::string playable = GetPlayableVoiceName(m_Queue[i]);
+            if (!playable.empty()) {
+                next = std::move(playable);
                 m_Position = static_cast<int32_t>(i);
                 break;
             }
         }
     }
-    if (next && !next->playable.empty() && channel) {
+    if (!next.empty() && channel) {
         channel->SetVolume(kSilent);
-        channel->PlayName(next->playable);
-        channel->Fade(kFadeInSteps, next->volume, false);
+        channel->PlayName(next);
+        channel->Fade(kFadeInSteps, GetVoiceAttenuation(GetVoiceCharacter(next)), false);
     }
     m_Started = true;
 }

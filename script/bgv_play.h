@@ -6,8 +6,9 @@
 // speaker's message voice plays (voice channel 0) waits until that voice has ended.
 //
 // The main thread's operations hold the task-list lock throughout, so they never overlap
-// a run; a run never reads the settings: whether a name plays and at what volume is
-// settled when it is queued.
+// a run. Whether a name plays and at what volume is settled by the run that starts it,
+// from the settings as they are then: a voice switched off while an earlier name plays
+// does not start.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +45,6 @@ public:
     size_t GetQueueLength() const { return m_Queue.size(); }
 
 private:
-    // A queued name with what the settings said of it when it was queued: the name to
-    // play (empty when its speaker is switched off) and its speaker's volume.
-    struct Entry {
-        std::string name;
-        std::string playable;
-        int32_t volume = 0;
-    };
-    static Entry Resolve(const std::string& name);
     IWaveManager* Channel(int32_t channel);
     void Join();
     void Leave();
@@ -61,7 +54,7 @@ private:
     std::string m_Name;
     bool m_WaitMain = false;
     bool m_Started = false;
-    std::vector<Entry> m_Queue;
+    std::vector<std::string> m_Queue;
 };
 
 // Whether the names' 4th bytes (the speaker) are the same; false when either is shorter.

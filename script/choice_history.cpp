@@ -117,19 +117,26 @@ const CHOICE_RECORD* CChoiceHistory::FindIdentical(int32_t index, const FLAG_SET
 void CChoiceHistory::Write(std::vector<uint8_t>& out) const {
     std::unordered_map<const CHOICE_RECORD*, uint32_t> indexOf;
     std::vector<std::vector<uint8_t>> bodies(m_Records.size());
+    // The choice point that a reader gives each record: a record that refers back has
+    // none in the file and takes that of the full record its reference ends at there.
+    std::vector<const SCRIPT_VALUE*> pointRead(m_Records.size());
     for (size_t i = 0; i < m_Records.size(); ++i) {
         const CHOICE_RECORD& record = *m_Records[i];
         std::vector<uint8_t>& body = bodies[i];
         auto referenced = record.reference ? indexOf.find(record.reference) : indexOf.end();
-        if (referenced != indexOf.end()) {
+        // A reference would lose a choice point of its own (identical records may stand
+        // at different points): such a record is written whole.
+        if (referenced != indexOf.end() && record.choicePoint == *pointRead[referenced->second]) {
             body.push_back(1);
             AppendU32(body, referenced->second);
             AppendU32(body, static_cast<uint32_t>(record.choiceValue));
+            pointRead[i] = pointRead[referenced->second];
         } else {
             body.push_back(0);
             AppendU32(body, static_cast<uint32_t>(record.choiceValue));
             AppendRecordFlags(body, record.Resolve());
             AppendValue(body, record.choicePoint);
+            pointRead[i] = &record.choicePoint;
         }
         record.saveData.Write(body);
         indexOf.emplace(&record, static_cast<uint32_t>(i));
@@ -170,6 +177,9 @@ bool CChoiceHistory::Read(CValueReader& reader) {
             if (!reader.ReadU32(&choiceValue, "選択した値")) return false;
             record->choiceValue = static_cast<int32_t>(choiceValue);
             if (kind == 0 && (!ReadRecordFlags(reader, *record) || !reader.ReadValue(record->choicePoint))) return false;
+            // Only a record at the same choice point as the one it refers to is written
+            // with a reference.
+            if (kind == 1) record->choicePoint = record->reference->Resolve().choicePoint;
             if (!record->saveData.Read(reader)) return false;
             records.push_back(std::move(record));
         }

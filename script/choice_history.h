@@ -10,8 +10,9 @@
 // 1 the u32 index of the referenced record; the i32 choice value; for kind 0 the name
 // (u8 length, bytes), the byte flags and word flags (u32 count, elements), the system
 // variables and value flags (value lists) and the choice point (a value); then the save
-// data in its file layout. A kind 1 record carries no choice point: read back, it has
-// the default value.
+// data in its file layout. A kind 1 record carries no choice point: read back, it takes
+// that of the record its reference ends at, so a record is written with a reference
+// only when that choice point is its own.
 #pragma once
 
 #include <cstdint>

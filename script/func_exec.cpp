@@ -123,14 +123,17 @@ void CFuncExec::ExecuteScreenEffect() {
 }
 
 void CFuncExec::ExecuteFace() {
-    // The message window's face; every op that names a picture pops it. The face's own
-    // operations keep still while a scene skip runs (all but clearing).
+    // The message window's face, and the end or cancel of a scene skip; every op that
+    // names a picture pops it. The face's own operations keep still while a scene skip
+    // runs (all but clearing).
     const int32_t op = PopInt();
     std::string name;
     if (op == 6 || op == 7 || op == 8 || op == 13) name = PopText();
     IMessageFace* face = GetMessageFace();
     if (!face) return;
     switch (op) {
+        case 4: face->EndSceneSkip(); return;
+        case 5: face->CancelSceneSkip(); return;
         case 6: face->Show(name); return;
         case 7: face->SetFace(name); return;
         case 8: face->SetExtra(name); return;
@@ -140,7 +143,7 @@ void CFuncExec::ExecuteFace() {
         case 12: face->Clear(); return;
         case 13: face->ShowAlternate(name); return;
         case 14: face->HideWindowNow(); return;
-        default: return;  // 4 and 5, the scene skip's, come with it
+        default: return;
     }
 }
 

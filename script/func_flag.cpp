@@ -83,6 +83,11 @@ void IFuncFlag::SetSizes(int32_t bytes, int32_t words, int32_t temps, int32_t va
         ShowSaveFileMessage(FormatString("フラグの大きさ（%d, %d, %d, %d）に負の数は指定できません", bytes, words, temps, values));
         return;
     }
+    if (bytes > kMaxFlagCount || words > kMaxFlagCount || temps > kMaxFlagCount || values > kMaxFlagCount) {
+        ShowSaveFileMessage(FormatString("フラグの大きさ（%d, %d, %d, %d）が %d を超えています", bytes, words, temps, values,
+                                         kMaxFlagCount));
+        throw CPelmorDoc::DOCUMENT_END_SCRIPT;
+    }
     try {
         m_Flags->byteFlags.resize(static_cast<size_t>(bytes));
         m_Flags->wordFlags.resize(static_cast<size_t>(words));

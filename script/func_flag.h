@@ -27,6 +27,9 @@ public:
     // False, after showing why, when the file could not be written.
     bool SaveFlagFile(unsigned n, const FLAG_SET* source);
 
+    // Each count at most kMaxFlagCount, far above what a story needs; a larger one is
+    // shown and ends the script (a damaged script would take memory without end).
+    static constexpr int32_t kMaxFlagCount = 1 << 20;
     void SetSizes(int32_t bytes, int32_t words, int32_t temps, int32_t values);
     // Loads file n into the flag store and restarts the script it names from pc 0; the
     // document then rebuilds the call stack from the current save store (code 3).

@@ -49,7 +49,7 @@ public:
 
     // The number n as unsigned decimal, zero-padded to the width of system variable 41
     // (0-32 digits), in full-width digits when system variable 40 is 1; recorded in the
-    // open backlog entry as text and drawn at the pen like message text.
+    // open backlog entry as text and drawn at the pen as message text is.
     void DrawNumber(int32_t n);
     // The text DrawNumber draws with those two variables.
     static std::string FormatNumber(int32_t n, int32_t width, int32_t fullWidth);

@@ -1,14 +1,10 @@
-// Family 11: a number drawn as message text, in the text's place and colours, and kept
-// in the backlog as text.
+// Family 11: a number drawn as message text, laid out as the text around it, and kept in
+// the backlog as text.
 #include <algorithm>
 #include <cstdio>
 
-#include "render/render_lock.h"
-#include "render/sprite_layer.h"
-#include "render/string_draw.h"
 #include "script/func_backlog.h"
 #include "script/func_small.h"
-#include "script/func_string.h"
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "script/script_vm.h"
@@ -55,26 +51,8 @@ void CFuncValue::DrawNumber(int32_t n) {
         for (char c : text) entry->messageText.Append(static_cast<uint8_t>(c));
     }
 
-    auto sv = [this](size_t i) { return m_Doc->GetSystemInt(i); };
-    STRING_DRAW_PARAM request;
-    request.text = text;
-    request.x = sv(SV_PEN_X);
-    request.y = sv(SV_PEN_Y);
-    request.halfWidth = sv(SV_CELL_WIDTH) / 2;
-    request.lineHeight = sv(SV_LINE_HEIGHT);
-    request.colour = static_cast<uint32_t>(sv(SV_TEXT_COLOR));
-    request.edgeColour = static_cast<uint32_t>(sv(SV_EDGE_COLOR));
-    request.flags = 0;
-    request.area = RECT{sv(SV_AREA_LEFT), sv(SV_AREA_TOP), sv(SV_AREA_RIGHT), sv(SV_AREA_BOTTOM)};
-    request.lineStartCheck = 1;
-    CSpriteLayer* sprite = m_Doc->FindSpriteLayer(sv(SV_TEXT_LAYER));
-    request.target = sprite ? sprite->GetLayer() : nullptr;
-    // Without the layer the scripts name there is nothing to draw into.
-    if (!request.target) return;
-    {
-        CCriticalSectionLock drawing(&RenderLock);
-        CFuncString().DrawString(request);
-    }
-    m_Doc->SetSystemInt(SV_PEN_X, request.x);
-    m_Doc->SetSystemInt(SV_PEN_Y, request.y);
+    // Laid out and drawn as the story text around it is (the backlog replays it as that
+    // text): on the line's baseline through the pen's conversion, with the text's outline.
+    CScriptVM* vm = m_VM ? m_VM : m_Doc->GetScriptVM();
+    if (vm) vm->DrawTextAtPen(text);
 }

@@ -1,5 +1,6 @@
 #include "script/ifunc_music.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/str_util.h"
@@ -144,6 +145,11 @@ IWaveManager* IFuncMusic::ChannelOf(CPelmorDoc::SoundChannelList list, int32_t c
 
 void IFuncMusic::AppendChannels(CPelmorDoc::SoundChannelList list, int32_t n, IWaveManager* (*make)()) {
     auto& channels = m_Doc->GetSoundChannels(list);
+    if (n > kMaxChannels - static_cast<int32_t>(std::min<size_t>(channels.size(), kMaxChannels))) {
+        m_Doc->ShowScriptError(FormatString("チャンネルの数 %d が多すぎます（作成済み %zu、合わせて %d まで）", n,
+                                            channels.size(), kMaxChannels));
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         std::unique_ptr<IWaveManager> channel(make());
         channels.push_back(std::move(channel));

@@ -22,13 +22,19 @@ class IWaveManager;
 
 class IFuncMusic : public IFunc {
 public:
+    // Channels of one family, far above what a story needs. Each channel holds its own
+    // archive files, stream thread and sound memory; a damaged count would spend the
+    // process's file descriptors and fail somewhere else, misleadingly.
+    static constexpr int32_t kMaxChannels = 64;
+
     virtual ~IFuncMusic() = default;
 
     void Execute(CScript* script) override;
 
     virtual void PopCreateChannels();
     // Appends n new channels to the family's list; throws CExecException with the
-    // family's text when one cannot be made.
+    // family's text when one cannot be made. A count that would take the list past
+    // kMaxChannels is shown as a script error and makes none.
     virtual void CreateChannels(int32_t n) = 0;
     virtual void PopPlay();
     virtual void StartPrepared(int32_t channel);

@@ -11,5 +11,6 @@
 void RunLetterOp(int32_t op, const std::array<int32_t, 8>& values);
 
 // The staff roll of that variant, run to its end: 0 when it ended by itself, 1 when the
-// player cancelled it. A document code thrown inside passes on.
+// player cancelled it. Parts that cannot be made are reported once and the roll runs
+// without them. A document code thrown inside passes on.
 int32_t RunStaffRoll(int32_t variant);

@@ -91,6 +91,10 @@ public:
         DOCUMENT_CONTINUE = 4,    // the target script is already current
     };
 
+    // Calls in progress, far above what a story needs: a script that calls without end
+    // is shown an error and ends there rather than taking memory without end.
+    static constexpr size_t kMaxCallDepth = 10000;
+
     CPelmorDoc();
     ~CPelmorDoc() override;
     CPelmorDoc(const CPelmorDoc&) = delete;
@@ -99,6 +103,9 @@ public:
     // Builds the game state in its fixed order and makes the start-up script current.
     // Every failure throws CExecException with the failing part's text.
     void Init() override;
+    // The same with `startScript` (already loaded) current in place of the one the
+    // settings name: for a tool that runs a script file of its user's choosing.
+    void InitWithStartScript(std::shared_ptr<CScript> startScript);
     // Serves the application events and runs one instruction of the current script;
     // 0 when the game has quit or its last script has ended, else 1.
     int Step() override;
@@ -170,7 +177,8 @@ public:
     // Empties the call stack and the local frames, frees the loaded scripts and makes
     // the script current (its pc unchanged).
     void SetScript(std::shared_ptr<CScript> script);
-    // Pushes the current script and its pc and makes the script current at pc 0.
+    // Pushes the current script and its pc and makes the script current at pc 0. Past
+    // kMaxCallDepth calls, shows the error and ends the current script (code 1).
     void CallScript(std::shared_ptr<CScript> script);
     // Puts the script in the current one's place (also in the loaded list) without the
     // rest of SetScript's bookkeeping; the one replaced is let go.
@@ -187,6 +195,8 @@ public:
 
     // Local frames of script functions; the locals are those of the top frame.
     void PushLocalFrame(std::vector<SCRIPT_VALUE> frame) { m_LocalFrames.push_back(std::move(frame)); }
+    // The locals of every frame together.
+    size_t CountLocalValues() const;
     void PopLocalFrame() {
         if (!m_LocalFrames.empty()) m_LocalFrames.pop_back();
     }
@@ -249,6 +259,10 @@ public:
     void DetachFromAnimes(CSprite* sprite);
 
 private:
+    // For each loaded script, the pc it goes on from when the scripts above it return:
+    // the return pc of the call made from it (its live pc when it made none).
+    std::vector<uint32_t> LoadedScriptReturnPcs() const;
+
     void OpenUpdateArchive();
     void OpenDataArchive();
     void CreateSprites();

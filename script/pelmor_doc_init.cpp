@@ -75,7 +75,9 @@ CPelmorDoc::~CPelmorDoc() {
     if (m_SoundStarted) CDirectSound::Terminate();
 }
 
-void CPelmorDoc::Init() {
+void CPelmorDoc::Init() { InitWithStartScript(nullptr); }
+
+void CPelmorDoc::InitWithStartScript(std::shared_ptr<CScript> startScript) {
     CDirectSound::Initialize(kGameSoundFormat);
     m_SoundStarted = true;
     // A save that a crash interrupted is finished before anything reads the save folder.
@@ -105,7 +107,14 @@ void CPelmorDoc::Init() {
     OpenDataArchive();
     CreateScriptVM();
     CreateGameSystem();
-    SetScript(LoadScript(GetStartScriptName()));
+    if (!startScript) {
+        SetScript(LoadScript(GetStartScriptName()));
+        return;
+    }
+    // The scripts it calls come from the script archive, which must open as it does for
+    // a start-up script loaded from it.
+    if (!GetScriptArchive()) OpenScriptArchive();
+    SetScript(std::move(startScript));
 }
 
 void CPelmorDoc::CreateSaveStores() {

@@ -39,6 +39,10 @@ void CPelmorDoc::SetScript(std::shared_ptr<CScript> script) {
 
 void CPelmorDoc::CallScript(std::shared_ptr<CScript> script) {
     if (!script) return;
+    if (m_CallStack.size() >= kMaxCallDepth) {
+        ShowScriptError(FormatString("関数の呼び出しが %zu 段を超えました", kMaxCallDepth));
+        throw DOCUMENT_END_SCRIPT;
+    }
     m_CallStack.push_back({m_CurrentScript ? m_CurrentScript->GetPc() : 0, m_CurrentScript});
     m_CurrentScript = std::move(script);
     m_CurrentScript->ComputeLayout();
@@ -60,6 +64,12 @@ bool CPelmorDoc::ReturnFromScript() {
     if (frame.script) frame.script->SetPc(frame.returnPc);
     m_CurrentScript = std::move(frame.script);
     return true;
+}
+
+size_t CPelmorDoc::CountLocalValues() const {
+    size_t count = 0;
+    for (const std::vector<SCRIPT_VALUE>& frame : m_LocalFrames) count += frame.size();
+    return count;
 }
 
 void CPelmorDoc::FreeLoadedScripts() {
@@ -86,10 +96,36 @@ SCRIPT_VALUE RecordValue(const KEYED_VALUES& record, size_t i) {
 
 }  // namespace
 
+std::vector<uint32_t> CPelmorDoc::LoadedScriptReturnPcs() const {
+    std::vector<uint32_t> pcs;
+    pcs.reserve(m_LoadedScripts.size());
+    for (const std::shared_ptr<CScript>& script : m_LoadedScripts) pcs.push_back(script ? script->GetPc() : 0);
+    // Walking the calls in order: the first call made from a loaded script after it was
+    // entered holds its return pc, and each call of a script that is not attached enters
+    // the next loaded script. A function defined by the script that calls it runs in
+    // that same script object, whose live pc is then the function's, not the caller's.
+    size_t entered = m_LoadedScripts.empty() ? 0 : 1;
+    bool returnPcTaken = false;
+    for (size_t j = 0; j < m_CallStack.size(); ++j) {
+        const CALL_FRAME& frame = m_CallStack[j];
+        if (!returnPcTaken && entered > 0 && frame.script == m_LoadedScripts[entered - 1]) {
+            pcs[entered - 1] = frame.returnPc;
+            returnPcTaken = true;
+        }
+        const std::shared_ptr<CScript>& callee = j + 1 < m_CallStack.size() ? m_CallStack[j + 1].script : m_CurrentScript;
+        if (callee && !callee->IsAttached() && entered < m_LoadedScripts.size()) {
+            ++entered;
+            returnPcTaken = false;
+        }
+    }
+    return pcs;
+}
+
 void CPelmorDoc::StoreCallStack(CKeyedValueStore& store) {
     store.EraseGroup(kCallStackGroup);
     // The group holds 65536 keys; a chain of calls never comes near.
     const size_t count = std::min<size_t>(m_LoadedScripts.size(), 0x10000);
+    const std::vector<uint32_t> returnPcs = LoadedScriptReturnPcs();
     for (size_t i = 0; i < count; ++i) {
         const CScript* script = m_LoadedScripts[i].get();
         const bool top = i + 1 == count;
@@ -97,14 +133,15 @@ void CPelmorDoc::StoreCallStack(CKeyedValueStore& store) {
         record.key = CallStackKey(i);
         record.values.push_back(SCRIPT_VALUE::String(script ? script->GetName() : ""));
         record.values.push_back(
-            SCRIPT_VALUE::Integer(top ? GetSystemInt(SV_SAVE_POINT) : static_cast<int32_t>(script ? script->GetPc() : 0)));
+            SCRIPT_VALUE::Integer(top ? GetSystemInt(SV_SAVE_POINT) : static_cast<int32_t>(returnPcs[i])));
         record.values.push_back(SCRIPT_VALUE::Integer(top ? 1 : 0));
         store.Set(record);
     }
 }
 
 void CPelmorDoc::RestoreCallStack(const CKeyedValueStore& store) {
-    for (size_t i = 0; i < 0x10000; ++i) {
+    // A game never saves more scripts than calls can stack; records past that are damage.
+    for (size_t i = 0; i <= kMaxCallDepth; ++i) {
         const KEYED_VALUES* record = store.Find(CallStackKey(i));
         if (!record) return;
         std::shared_ptr<CScript> script = LoadScript(RecordValue(*record, 0).text);

@@ -146,8 +146,15 @@ void CScriptVM::CallScriptFunction(int32_t id) {
     size_t n = called.argumentCount > 0 ? static_cast<size_t>(called.argumentCount) : 0;
     size_t available = std::min(n, m_Stack.size());
     // A frame larger than any stack a script builds is taken as one that cannot be made.
-    constexpr size_t kMaxFrame = size_t{1} << 20;
+    constexpr size_t kMaxFrame = kMaxStackValues;
     if (n > kMaxFrame) throw CExecException("排他的フラグの作成に失敗しました");
+    // A frame stays until its function returns, and a function that ends its script
+    // instead leaves its frame behind: the frames are bounded as the calls are, and
+    // their locals together as the stack is.
+    if (doc->GetLocalFrameCount() >= CPelmorDoc::kMaxCallDepth)
+        EndPastBound(FormatString("関数の呼び出しが %zu 段を超えました", CPelmorDoc::kMaxCallDepth));
+    if (n > kMaxStackValues - std::min(doc->CountLocalValues(), kMaxStackValues))
+        EndPastBound(FormatString("ローカル変数の数が %zu 個を超えました", kMaxStackValues));
     std::vector<SCRIPT_VALUE> frame;
     try {
         frame.reserve(available);
@@ -159,8 +166,9 @@ void CScriptVM::CallScriptFunction(int32_t id) {
     } catch (const std::bad_alloc&) {
         throw CExecException("排他的フラグの作成に失敗しました");
     }
-    doc->PushLocalFrame(std::move(frame));
+    // The call first: when it is refused, no frame is left behind.
     doc->CallScript(called.script);
+    doc->PushLocalFrame(std::move(frame));
     called.script->SetPc(called.bodyPc);
 }
 

@@ -59,6 +59,12 @@ struct MESSAGE_DRAW {
 
 class CScriptVM {
 public:
+    // Bounds far above what a story needs, so that a damaged script cannot take memory
+    // without end: values on the stack (also the locals of every frame together), and
+    // the bytes of one string. Past either, the script is shown an error and ends.
+    static constexpr size_t kMaxStackValues = size_t{1} << 20;
+    static constexpr size_t kMaxStringLength = size_t{16} << 20;
+
     CScriptVM();
     ~CScriptVM();
     CScriptVM(const CScriptVM&) = delete;
@@ -111,6 +117,10 @@ public:
     void Text(CScript& script);
     void PlainText(CScript& script);
     void OutputMessage(const std::string& message);
+    // Draws text at the pen as story text is laid out (the pen's conversion, the text's
+    // drawing flags, the nested run's sizes and font) and moves the pen on; nothing is
+    // recorded.
+    void DrawTextAtPen(const std::string& message);
     // Opcode 28.
     void Escape(const std::shared_ptr<CScript>& script);
 
@@ -134,6 +144,8 @@ private:
     [[noreturn]] void RanOffEnd(CScript& script);
     // A jump target outside the code is shown and ends the script.
     void Jump(CScript& script, uint32_t target);
+    // A bound passed: the error is shown and the script ends.
+    [[noreturn]] void EndPastBound(const std::string& message);
     // Recording into the open history entry, when one is current.
     void RecordCode(uint8_t b);
     void RecordText(const std::string& bytes);

@@ -1,5 +1,6 @@
 // One instruction of the machine: the opcode table and the variables it reads and
 // writes.
+#include <algorithm>
 #include <cstring>
 
 #include "app/str_util.h"
@@ -75,6 +76,17 @@ void CScriptVM::ExecuteInstruction(std::shared_ptr<CScript> script) {
         opcode = FetchByte(s);
     }
     ExecuteOpcode(opcode, running);
+    if (m_Stack.size() > kMaxStackValues) {
+        // What the stack held has lost its meaning; it is not kept for the caller.
+        m_Stack.clear();
+        m_Stack.shrink_to_fit();
+        EndPastBound(FormatString("スタックに積まれた値が %zu 個を超えました", kMaxStackValues));
+    }
+}
+
+void CScriptVM::EndPastBound(const std::string& message) {
+    GetDocument()->ShowScriptError(message);
+    throw CPelmorDoc::DOCUMENT_END_SCRIPT;
 }
 
 void CScriptVM::Jump(CScript& script, uint32_t target) {
@@ -316,6 +328,10 @@ void CScriptVM::ExecuteOpcode(uint8_t opcode, const std::shared_ptr<CScript>& sc
     SCRIPT_VALUE l = Pop();
     switch (opcode) {
         case 52:
+            // Checked before the string is made: a string doubled in a loop would
+            // otherwise take memory without end.
+            if (l.IsString() && r.text.size() > kMaxStringLength - std::min(l.text.size(), kMaxStringLength))
+                EndPastBound(FormatString("文字列の長さが %zu バイトを超えました", kMaxStringLength));
             Push(SCRIPT_VALUE::Add(l, r));
             break;
         case 53:

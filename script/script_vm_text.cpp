@@ -81,7 +81,17 @@ void CScriptVM::OutputMessage(const std::string& message) {
     bool nested = doc->TestSystemFlag(STATUS_NESTED_RUN);
     if (doc->TestSystemFlag(STATUS_RECORD) && doc->TestSystemFlag(STATUS_ENTRY_OPEN) && !nested) RecordText(message);
     if (SceneSkipOn()) return;
+    if (doc->TestSystemFlag(STATUS_ATTACH_RUN | STATUS_MEASURE_RUN)) {
+        // Attach and measuring runs only count the text.
+        if (!nested) doc->AddAttachTotal(static_cast<int32_t>(message.size()));
+        return;
+    }
+    DrawTextAtPen(message);
+}
 
+void CScriptVM::DrawTextAtPen(const std::string& message) {
+    CPelmorDoc* doc = GetDocument();
+    bool nested = doc->TestSystemFlag(STATUS_NESTED_RUN);
     auto sv = [doc](size_t i) { return doc->GetSystemInt(i); };
     MESSAGE_DRAW draw;
     STRING_DRAW_PARAM& request = draw.request;
@@ -112,11 +122,6 @@ void CScriptVM::OutputMessage(const std::string& message) {
     request.lineStartCheck = 1;
     draw.spriteLayer = sv(SV_TEXT_LAYER);
 
-    if (doc->TestSystemFlag(STATUS_ATTACH_RUN | STATUS_MEASURE_RUN)) {
-        // Attach and measuring runs only count the text.
-        if (!nested) doc->AddAttachTotal(static_cast<int32_t>(message.size()));
-        return;
-    }
     DrawMessage(draw);
     if (nested) {
         doc->SetSystemInt(SV_PEN_X, request.x);
@@ -174,7 +179,11 @@ void CScriptVM::Escape(const std::shared_ptr<CScript>& script) {
             doc->SetSystemInt(SV_AREA_TOP, WrapAdd(doc->GetSystemInt(SV_AREA_TOP), dy));
             doc->RunNested(script);
             state.Restore();
-            if (doc->TestSystemFlag(STATUS_RECORD) && doc->TestSystemFlag(STATUS_ENTRY_OPEN)) RecordCode(0);
+            // The run's closing 0 is recorded once, so that replaying the entry goes on
+            // after the run: with every code byte recorded, the fetch of its opcode 0
+            // has recorded it already.
+            if (doc->TestSystemFlag(STATUS_RECORD) && doc->TestSystemFlag(STATUS_ENTRY_OPEN) && !RecordingCodeBytes())
+                RecordCode(0);
             return;
         }
         default:

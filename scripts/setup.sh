@@ -13,7 +13,7 @@ packages=(
   libogg-dev libvorbis-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libcurl4-openssl-dev libsodium-dev libpng-dev libpixman-1-dev openssl python3
-  xvfb xauth x11-utils imagemagick pulseaudio pulseaudio-utils
+  xvfb xauth x11-utils imagemagick pulseaudio pulseaudio-utils openbox
 )
 
 missing=()

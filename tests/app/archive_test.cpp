@@ -8,7 +8,9 @@
 #include "app/archive_host.h"
 #include "app/archive_manager.h"
 #include "app/exceptions.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
+#include "platform/sjis.h"
 #include "tests/support/temp_dir.h"
 #include "tools/arctool/arc_writer.h"
 
@@ -193,6 +195,13 @@ TEST_F(ArchiveTest, MissingArchivesAndATrailingSemicolon) {
     EXPECT_EQ(ThrownText<CExecException>([] { CArchiveManager set("a.arc;", true, true); }), "ファイルが見つかりません\n");
     EXPECT_EQ(ThrownText<CExecException>([] { CArchiveManager set("gone.arc", true, true); }),
               "ファイルが見つかりません\ngone.arc");
+    // One that is there but cannot be opened (here a link to itself) says why; without
+    // throw on error it is skipped as a missing one is.
+    std::filesystem::create_symlink("loop.arc", dir_.File("loop.arc"));
+    EXPECT_EQ(ThrownText<CExecException>([] { CArchiveManager set("loop.arc", true, true); }),
+              "アーカイブを開けません\nloop.arc\n" + plat::Utf8ToSjis(plat::ErrorText(ELOOP)));
+    EXPECT_EQ(CArchiveManager("loop.arc", true, false).GetArchiveCount(), 0u);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 namespace {

@@ -30,6 +30,64 @@ TEST_F(ViewFixture, ClickLatchLastsOneSecondAfterRelease) {
     EXPECT_EQ(input->Query(CInput::kCancel, 1), 0);
 }
 
+TEST_F(ViewFixture, AClickThatCameWithinOnePumpCountsOnceAsAHeldButton) {
+    // Press and release both reached the window before anyone asked for the held state
+    // (synthetic input, a remote desktop): the first question sees the button down.
+    struct Case {
+        uint32_t down, up;
+        int code;
+    } cases[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, CInput::kDecide},      {WM_LBUTTONDOWN, WM_LBUTTONUP, CInput::kLeftButton},
+                 {WM_RBUTTONDOWN, WM_RBUTTONUP, CInput::kCancel},      {WM_RBUTTONDOWN, WM_RBUTTONUP, CInput::kRightButton},
+                 {WM_MBUTTONDOWN, WM_MBUTTONUP, CInput::kMiddleButton}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Click(c.down, c.up);
+        EXPECT_EQ(input->Query(c.code, 0), 1);
+        EXPECT_EQ(input->Query(c.code, 0), 0);  // once
+        input->GetMouse()->ClearClicks();
+    }
+
+    // A press seen down is not counted again after its release.
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(input->Query(CInput::kDecide, 0), 1);
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(input->Query(CInput::kDecide, 0), 0);
+    // Nor is a click taken through its latch.
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(input->Query(CInput::kLeftButton, 1), 1);
+    EXPECT_EQ(input->Query(CInput::kLeftButton, 0), 0);
+    // Clearing the clicks drops it, and it lasts no longer than its click would.
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    input->GetMouse()->ClearClicks();
+    EXPECT_EQ(input->Query(CInput::kDecide, 0), 0);
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    plat::test_clock::Advance(1000);
+    EXPECT_EQ(input->Query(CInput::kDecide, 0), 0);
+}
+
+TEST_F(ViewFixture, TheInputDevicesFollowANewWindow) {
+    // The window goes while the devices stay: the pointer is no longer measured
+    // through it, and devices made again for a new window hear that one.
+    view->Release();
+    DeleteView();
+    plat::SetCursorPos(700, 400);
+    plat::Point point;
+    input->GetMouse()->GetPos(&point);
+    EXPECT_EQ(point.x, 700);
+    EXPECT_EQ(point.y, 400);
+
+    view = GetView();
+    view->Create();
+    hwnd = view->GetHandle();
+    GetInput()->Create(hwnd);
+    const plat::Point origin = hwnd->ClientToScreen({0, 0});
+    input->GetMouse()->GetPos(&point);
+    EXPECT_EQ(point.x, 700 - origin.x);
+    EXPECT_EQ(point.y, 400 - origin.y);
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    EXPECT_EQ(input->Query(CInput::kDecide, 1), 1);
+}
+
 TEST_F(ViewFixture, ASecondButtonWhileOneIsHeldIsIgnored) {
     Send(WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1));
     Send(WM_RBUTTONDOWN, 0, MAKELPARAM(1, 1));

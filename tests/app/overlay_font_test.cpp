@@ -72,7 +72,10 @@ TEST_F(ConfigFixture, OverlayFontIsMadeWhenFirstNeededAndOnce) {
     EXPECT_EQ(first, again);  // the first frame already showed the band as every later one
 
     // The first dialog: its new characters are rasterised before its first frame is
-    // presented; the second time it opens nothing is made.
+    // presented (at most one new atlas: none when an earlier dialog of this program
+    // already showed them); the second time it opens nothing is made.
+    const int afterBand = plat::overlay_font::Builds();
+    int afterFirstDialog = -1;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first dialog" : "the same dialog again");
         bool checked = false;
@@ -92,7 +95,12 @@ TEST_F(ConfigFixture, OverlayFontIsMadeWhenFirstNeededAndOnce) {
                 }
             }
             EXPECT_GT(texts, 0);
-            EXPECT_EQ(plat::overlay_font::Builds(), before + 2);
+            if (round == 0) {
+                afterFirstDialog = plat::overlay_font::Builds();
+                EXPECT_LE(afterFirstDialog, afterBand + 1);
+            } else {
+                EXPECT_EQ(plat::overlay_font::Builds(), afterFirstDialog);
+            }
             plat::ClickDlgItem(dialog, IDCANCEL);
         });
         RunWindowModeDialog();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "app/pelmor_app.h"
 #include "app/str_util.h"
@@ -55,7 +56,12 @@ public:
         pid_t pid = fork();
         if (pid == 0) {
             setenv("SDL_VIDEODRIVER", xDisplay.empty() ? "dummy" : "x11", 1);
-            if (!xDisplay.empty()) setenv("DISPLAY", xDisplay.c_str(), 1);
+            // Headless, no X server is named: the session bus's library would look for
+            // one through it.
+            if (xDisplay.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", xDisplay.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("XDG_RUNTIME_DIR", (root() / "run").c_str(), 1);
             int err = open((root() / stderrName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -84,6 +90,21 @@ public:
         return !free;
     }
     std::string Read(const std::string& name) const { return dir.Read(name); }
+    void Write(const std::string& name, const std::string& bytes) const { dir.Write(name, bytes); }
+
+    // The processes that run this copy's program.
+    std::vector<pid_t> Processes() const {
+        std::vector<pid_t> out;
+        std::error_code error;
+        const fs::path exe = fs::canonical(root() / "vessrane", error);
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code ignored;
+            if (fs::read_symlink(entry.path() / "exe", ignored) == exe) out.push_back(std::stoi(name));
+        }
+        return out;
+    }
 
 private:
     testing_support::TempDir dir;
@@ -190,4 +211,78 @@ TEST(StartupTest, LosingTheDisplayEndsTheGameWithItsSettingsSaved) {
     }
     EXPECT_EQ(status, 0) << game.Read("game.err");
     EXPECT_TRUE(fs::exists(game.root() / "savedata" / "savedata.xml"));
+}
+
+TEST(StartupTest, AGameKilledWhileABoxIsUpLeavesNoProcessBehindAndTheNextStartRuns) {
+    // On an X server with core fonts, where the desktop's own box can be drawn too.
+    testing_support::Xvfb x;
+    if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
+    struct Case {
+        const char* what;
+        bool beforeTheWindow;
+    } cases[] = {
+        // A damaged data-version file is reported before there is a window: the
+        // desktop's box, whose drawing process the program forks.
+        {"a box before the window", true},
+        // A start-up script that runs off its end is reported in the running game.
+        {"a box of the running game", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameCopy game;
+        const std::string fileInfo = game.Read("FileInfo.xml");
+        if (c.beforeTheWindow) {
+            game.Write("FileInfo.xml", "<?xml?>\n<GameFile>");
+        } else {
+            game.Write("start.mes", std::string(8, '\0'));
+        }
+        pid_t pid = game.Start("box.err", x.Display());
+        // The box is up once it is on the screen, which shows nothing else until then.
+        bool up = false;
+        for (int i = 0; i < 60 && !up && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            testing_support::Screenshot shot;
+            if (!testing_support::TakeScreenshot(x.Display(), (game.root() / "screen.png").string(), &shot)) continue;
+            int lit = 0;
+            for (uint8_t v : shot.rgb) lit += v > 0x40;
+            up = lit > 3000;
+        }
+        if (!up && c.beforeTheWindow) {
+            // The desktop's box cannot be drawn here (no core fonts): nothing to end.
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            continue;
+        }
+        ASSERT_TRUE(up) << game.Read("box.err");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the box should still wait: " << game.Read("box.err");
+
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::vector<pid_t> left = game.Processes();
+        for (int i = 0; i < 50 && !left.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            left = game.Processes();
+        }
+        EXPECT_TRUE(left.empty()) << "a process of the game outlived it";
+
+        // The next start runs.
+        game.Write("FileInfo.xml", fileInfo);
+        game.KeepRunning();
+        pid_t next = game.Start("next.err");
+        bool locked = false;
+        for (int i = 0; i < 200 && !locked; ++i) {
+            locked = game.LockHeld();
+            if (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(locked);
+        EXPECT_EQ(waitpid(next, nullptr, WNOHANG), 0) << "the next start ended at once: " << game.Read("next.err");
+        kill(next, SIGTERM);
+        if (GameCopy::Wait(next, 20) == -1) {
+            kill(next, SIGKILL);
+            waitpid(next, nullptr, 0);
+        }
+        for (pid_t p : left) kill(p, SIGKILL);
+    }
 }

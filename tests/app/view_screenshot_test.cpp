@@ -15,10 +15,7 @@
 TEST_F(ConfigFixture, ScreenshotShowsTheWindowWithItsMenuBand) {
     testing_support::Xvfb x;
     if (!x.Running()) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    // The software renderer: no GL driver is loaded (and left behind) by the test.
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    testing_support::UseXDisplay useDisplay(x.Display());
     std::string error;
     ASSERT_TRUE(plat::InitVideo(&error)) << error;
     Start();

@@ -61,28 +61,26 @@ bool RecordEntry(HISTORY_ENTRY& entry, int i) {
 }
 
 // The shared game with the row layer (sprite layer 4), the story font's size and the
-// twenty history entries, put there once.
+// twenty history entries, put there anew for each benchmark (the game may have started
+// again since another took the window).
 effect_test::EffectGame* Game() {
-    static effect_test::EffectGame* shared = []() -> effect_test::EffectGame* {
-        effect_test::EffectGame* game = BenchGame();
-        if (!game) return nullptr;
-        CPelmorDoc* doc = game->doc;
-        if (!doc->FindSpriteLayer(IBackLog::ROW_LAYER)) {
-            CSpriteLayer* rows = CreateSpriteLayer(0);
-            rows->Create(0, 0, 1280, 720, -1);
-            doc->AddSpriteLayer(IBackLog::ROW_LAYER, rows);
-        }
-        if (CFontDIB* font = doc->GetFont(0)) font->SetSize(28, 28);
-        CHistoryBuffer* history = doc->GetScriptVM() ? doc->GetScriptVM()->GetHistory() : nullptr;
-        if (!history) return nullptr;
-        history->Reset();
-        const int count = static_cast<int>(history->GetEntryCount());
-        if (count < kEntries + 2) history->Create(kEntries + 2 - count);
-        for (int i = 0; i < kEntries; ++i)
-            if (!history->Advance() || !RecordEntry(*history->GetCurrentEntry(), i)) return nullptr;
-        return game;
-    }();
-    return shared;
+    effect_test::EffectGame* game = BenchGame();
+    if (!game) return nullptr;
+    CPelmorDoc* doc = game->doc;
+    if (!doc->FindSpriteLayer(IBackLog::ROW_LAYER)) {
+        CSpriteLayer* rows = CreateSpriteLayer(0);
+        rows->Create(0, 0, 1280, 720, -1);
+        doc->AddSpriteLayer(IBackLog::ROW_LAYER, rows);
+    }
+    if (CFontDIB* font = doc->GetFont(0)) font->SetSize(28, 28);
+    CHistoryBuffer* history = doc->GetScriptVM() ? doc->GetScriptVM()->GetHistory() : nullptr;
+    if (!history) return nullptr;
+    history->Reset();
+    const int count = static_cast<int>(history->GetEntryCount());
+    if (count < kEntries + 2) history->Create(kEntries + 2 - count);
+    for (int i = 0; i < kEntries; ++i)
+        if (!history->Advance() || !RecordEntry(*history->GetCurrentEntry(), i)) return nullptr;
+    return game;
 }
 
 void BM_BacklogScrollStep(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -76,32 +77,60 @@ arctool::Member SampleAreas(const std::string& name, const std::string& member) 
 
 }  // namespace
 
+namespace {
+
+// What lets go of the window's current holder; empty when none holds it.
+std::function<void()> g_LetGo;
+
+void LetGoOfWindow() {
+    if (std::function<void()> letGo = std::exchange(g_LetGo, nullptr)) letGo();
+}
+
+effect_test::EffectGame* g_Game = nullptr;
+
+bool StartGame() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    plat::MarkMainThread();
+    plat::message_box_recorder::Enable();
+    g_Game = new effect_test::EffectGame;
+    g_Game->extraPictures = {{"EV03_01.AKB", PaintedPicture()}, CodedPicture("system_base", "SYSTEM_BASE.AKB"),
+                             CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB"),
+                             CodedPicture("title_p", "TITLE_P.AKB"), CodedPicture("log_p", "LOG_P.AKB"),
+                             CodedPicture("log_cover", "LOG_COVER.AKB"), CodedPicture("staff_t", "STAFF_T.AKB"),
+                             CodedPicture("staff00_t", "STAFF00_T.AKB"), CodedPicture("staff01_t", "STAFF01_T.AKB"),
+                             CodedPicture("staff02_t", "STAFF02_T.AKB")};
+    // The sound page's, the title's and the backlog's areas, and the opening text's
+    // masks: the full screen's and the lines'.
+    g_Game->extraData = {SampleAreas("config01", "CONFIG01.AREA"), SampleAreas("title", "TITLE.AREA"),
+                         SampleAreas("backlog00", "BACKLOG00.AREA"), {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
+    std::string error;
+    if (!g_Game->Start(&error)) return false;
+    // No benchmark reads the presented frames back: keeping a copy of each would be
+    // measured with the present.
+    plat::gfx::frame_sink::Disable();
+    plat::gfx::frame_sink::Take();
+    return true;
+}
+
+}  // namespace
+
+bool TakeWindow(const std::function<bool()>& make, std::function<void()> letGo) {
+    LetGoOfWindow();
+    if (!make()) {
+        letGo();
+        return false;
+    }
+    g_LetGo = std::move(letGo);
+    // Registered after what `make` started (the sound device registers its own end as it
+    // first opens), the letting go runs before that end as the process ends: the
+    // document's sound threads are joined first.
+    std::atexit(LetGoOfWindow);
+    return true;
+}
+
 effect_test::EffectGame* BenchGame() {
-    static effect_test::EffectGame* game = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat::MarkMainThread();
-        plat::message_box_recorder::Enable();
-        auto* g = new effect_test::EffectGame;
-        g->extraPictures = {{"EV03_01.AKB", PaintedPicture()}, CodedPicture("system_base", "SYSTEM_BASE.AKB"),
-                            CodedPicture("sound_p", "SOUND_P.AKB"), CodedPicture("sound_cover", "SOUND_COVER.AKB"),
-                            CodedPicture("title_p", "TITLE_P.AKB"), CodedPicture("log_p", "LOG_P.AKB"),
-                            CodedPicture("log_cover", "LOG_COVER.AKB"), CodedPicture("staff_t", "STAFF_T.AKB"),
-                            CodedPicture("staff00_t", "STAFF00_T.AKB"), CodedPicture("staff01_t", "STAFF01_T.AKB"),
-                            CodedPicture("staff02_t", "STAFF02_T.AKB")};
-        // The sound page's, the title's and the backlog's areas, and the opening text's
-        // masks: the full screen's and the lines'.
-        g->extraData = {SampleAreas("config01", "CONFIG01.AREA"), SampleAreas("title", "TITLE.AREA"),
-                        SampleAreas("backlog00", "BACKLOG00.AREA"), {"08.BIN", Rule(8)}, {"300.BIN", Rule(300)}};
-        std::string error;
-        if (!g->Start(&error)) return static_cast<effect_test::EffectGame*>(nullptr);
-        // No benchmark reads the presented frames back: keeping a copy of each would be
-        // measured with the present.
-        plat::gfx::frame_sink::Disable();
-        plat::gfx::frame_sink::Take();
-        // The document's sound threads are joined before the process ends.
-        std::atexit([] { BenchGame()->Stop(); });
-        return g;
-    }();
-    return game;
+    static bool failed = false;
+    if (!g_Game && !failed) failed = !TakeWindow(StartGame, [] { delete std::exchange(g_Game, nullptr); });
+    return g_Game;
 }

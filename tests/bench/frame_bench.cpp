@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "app/exceptions.h"
 #include "app/pelmor_view.h"
 #include "platform/gfx/displays.h"
 #include "platform/message_box.h"
@@ -23,6 +25,7 @@
 #include "render/direct3d_app.h"
 #include "render/render_lock.h"
 #include "render/sprite_texture.h"
+#include "tests/bench/bench_game.h"
 
 namespace {
 
@@ -53,33 +56,44 @@ void SetDisplay(int width) {
 }
 
 // The window and the renderer, made once for all benchmarks of the file, and made again
-// for another display (the renderer lists the displays when it starts).
+// for another display (the renderer lists the displays when it starts). Making them
+// takes the window from whoever held it; letting go of them puts the displays back.
 CDirect3DApp* Renderer(int display = 1920) {
     static int madeFor = 0;
     static CDirect3DApp* app = nullptr;
-    if (app && madeFor != display) {
-        DeleteDirect3DApp();
-        if (CPelmorView* view = FindView()) {
-            view->Release();
-            DeleteView();
-        }
-        app = nullptr;
-    }
-    if (app) return app;
+    static bool videoStarted = false;
+    if (app && madeFor == display) return app;
     madeFor = display;
-    app = [display] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        plat::MarkMainThread();
-        plat::message_box_recorder::Enable();
-        std::string error;
-        if (!plat::InitVideo(&error)) return static_cast<CDirect3DApp*>(nullptr);
-        SetDisplay(display);
-        GetView()->Create();
-        CDirect3DApp* a = GetDirect3DApp();
-        if (a->Initialize() != 1) return static_cast<CDirect3DApp*>(nullptr);
-        a->GetPrimaryLayer()->FillRect(0, 0, kWidth, kHeight, 0xFF204060, 1);
-        return a;
-    }();
+    TakeWindow(
+        [display] {
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
+            plat::MarkMainThread();
+            plat::message_box_recorder::Enable();
+            std::string error;
+            if (!plat::InitVideo(&error)) return false;
+            videoStarted = true;
+            SetDisplay(display);
+            try {
+                GetView()->Create();
+            } catch (const CExecException&) {
+                return false;
+            }
+            CDirect3DApp* a = GetDirect3DApp();
+            if (a->Initialize() != 1) return false;
+            a->GetPrimaryLayer()->FillRect(0, 0, kWidth, kHeight, 0xFF204060, 1);
+            app = a;
+            return true;
+        },
+        [] {
+            app = nullptr;
+            DeleteDirect3DApp();
+            if (CPelmorView* view = FindView()) {
+                view->Release();
+                DeleteView();
+            }
+            plat::gfx::test_hooks::Reset();
+            if (std::exchange(videoStarted, false)) plat::QuitVideo();
+        });
     return app;
 }
 

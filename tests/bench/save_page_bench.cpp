@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/file.h"
 #include "platform/message_box.h"
@@ -16,6 +17,7 @@
 #include "screens/save_dialog.h"
 #include "screens/save_slot_table.h"
 #include "script/flag_set.h"
+#include "tests/bench/bench_game.h"
 #include "tests/scene/effect_game.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/akbtool/paint.h"
@@ -67,41 +69,45 @@ struct PageGame {
     std::unique_ptr<BenchSavePage> page;
 };
 
-// The game, the twelve saves and the page entered once for all benchmarks of the file.
+// The game, the twelve saves and the page entered once for all benchmarks of the file
+// (again if another benchmark took the window meanwhile).
+PageGame* g_Page = nullptr;
+
+bool MakePage() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    plat::MarkMainThread();
+    plat::message_box_recorder::Enable();
+    g_Page = new PageGame;
+    PageGame* g = g_Page;
+    g->game.extraData = {SampleAreas("saveload", "SAVELOAD.AREA")};
+    g->game.extraPictures = {CodedPicture("save_p", "SAVE_P.AKB"), CodedPicture("save_cover", "SAVE_COVER.AKB"),
+                             CodedPicture("load_cover", "LOAD_COVER.AKB"),
+                             CodedPicture("system_base", "SYSTEM_BASE.AKB")};
+    std::string error;
+    if (!g->game.Start(&error)) return false;
+    CPelmorDoc* doc = g->game.doc;
+    if (!doc->GetChoiceHistory()) doc->CreateChoiceHistory();
+    if (!doc->GetCurrentStore()) doc->CreateSaveStores();
+    FLAG_SET& flags = *doc->GetFlagStore();
+    flags.tempBytes.resize(save_slots::kTableSize);
+    if (flags.valueFlags.size() < 256) flags.valueFlags.resize(256);
+    doc->SetStatusBits(STATUS_RETURN_TITLE);
+    g->page = std::make_unique<BenchSavePage>();
+    const std::string comment = plat::Utf8ToSjis(reinterpret_cast<const char*>(u8"夕暮れの丘で待つ"));
+    for (unsigned slot = 0; slot < 12; ++slot)
+        if (!g->page->WriteSlot(slot, &comment)) return false;
+    if (g->page->CreateParts() != 1) return false;
+    g->page->Enter();
+    return true;
+}
+
 PageGame* Game() {
-    static PageGame* shared = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        plat::MarkMainThread();
-        plat::message_box_recorder::Enable();
-        auto* g = new PageGame;
-        g->game.extraData = {SampleAreas("saveload", "SAVELOAD.AREA")};
-        g->game.extraPictures = {CodedPicture("save_p", "SAVE_P.AKB"), CodedPicture("save_cover", "SAVE_COVER.AKB"),
-                                 CodedPicture("load_cover", "LOAD_COVER.AKB"),
-                                 CodedPicture("system_base", "SYSTEM_BASE.AKB")};
-        std::string error;
-        if (!g->game.Start(&error)) return static_cast<PageGame*>(nullptr);
-        CPelmorDoc* doc = g->game.doc;
-        if (!doc->GetChoiceHistory()) doc->CreateChoiceHistory();
-        if (!doc->GetCurrentStore()) doc->CreateSaveStores();
-        FLAG_SET& flags = *doc->GetFlagStore();
-        flags.tempBytes.resize(save_slots::kTableSize);
-        if (flags.valueFlags.size() < 256) flags.valueFlags.resize(256);
-        doc->SetStatusBits(STATUS_RETURN_TITLE);
-        g->page = std::make_unique<BenchSavePage>();
-        const std::string comment = plat::Utf8ToSjis(reinterpret_cast<const char*>(u8"夕暮れの丘で待つ"));
-        for (unsigned slot = 0; slot < 12; ++slot)
-            if (!g->page->WriteSlot(slot, &comment)) return static_cast<PageGame*>(nullptr);
-        if (g->page->CreateParts() != 1) return static_cast<PageGame*>(nullptr);
-        g->page->Enter();
-        // The page lets its parts go before the game that holds them stops.
-        std::atexit([] {
-            Game()->page.reset();
-            Game()->game.Stop();
-        });
-        return g;
-    }();
-    return shared;
+    static bool failed = false;
+    // The page lets its parts go before the game that holds them stops (its members'
+    // order).
+    if (!g_Page && !failed) failed = !TakeWindow(MakePage, [] { delete std::exchange(g_Page, nullptr); });
+    return g_Page;
 }
 
 void BM_SavePageWhole(benchmark::State& state) {

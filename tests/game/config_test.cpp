@@ -38,6 +38,14 @@ void OpenConfig(GameHarness& game) {
     });
 }
 
+// The white text pixels in the help line's box (432, 695, 432 × 18) of the frame.
+int HelpInk(const GameHarness::Frame& frame) {
+    int ink = 0;
+    for (int y = 695; y < 695 + 18; ++y)
+        for (int x = 432; x < 432 + 432; ++x) ink += At(frame, x, y) == 0xFFFFFFu;
+    return ink;
+}
+
 }  // namespace
 
 TEST(ConfigPages, TheConfigurationOpensOverTheStoryAndKeepsWhatTheMouseSets) {
@@ -107,5 +115,36 @@ TEST(ConfigPages, TheSoundPageTurnsDownTheMusicThatPlays) {
     game.RunFor(1000);
     EXPECT_EQ(ConfigValue(game, "/Config/TopPage"), 1);
     EXPECT_LT(ConfigValue(game, "/Config/Music/Volume"), 20);
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
+// Each page's help line names what the pointer is over, on screen in its place on the
+// band, and goes when the pointer leaves the control.
+TEST(ConfigPages, TheHelpLineShowsOnBothPages) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(3000);
+    OpenConfig(game);
+    game.RunFor(1000);
+    auto helpFollowsThePointer = [&](int controlX, int controlY) {
+        game.MoveMouse(640, 420);
+        game.RunFor(300);
+        EXPECT_EQ(HelpInk(game.LastFrame()), 0);
+        game.MoveMouse(controlX, controlY);
+        game.RunFor(300);
+        EXPECT_GT(HelpInk(game.LastFrame()), 100);
+    };
+    {
+        SCOPED_TRACE("the configuration page: the gradual-text switch");
+        helpFollowsThePointer(516 + 19, 141 + 15);
+    }
+    game.Click(104 + 20, 663 + 30);
+    game.RunFor(1000);
+    {
+        SCOPED_TRACE("the sound page: the music switch");
+        helpFollowsThePointer(331 + 28, 208 + 97 + 23);
+    }
+    game.RightClick(640, 100);
+    game.RunFor(1000);
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
 }

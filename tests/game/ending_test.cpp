@@ -129,3 +129,32 @@ TEST(SampleEnding, TheLetterAddsUpItsPiecesTheRollRisesAndCancelGoesBackToTheTit
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
     EXPECT_TRUE(game.Quit());
 }
+
+// The ending played a second time in the same run, as a player who reaches it again after
+// the title does: it makes nothing twice, so it comes again whole, without a message,
+// and goes back to the title as before.
+TEST(SampleEnding, ASecondEndingInTheSameRunPlaysAsTheFirst) {
+    GameHarness game;
+    testing_support::StartAt(game.Folder(), "ending.mes");
+    ASSERT_TRUE(game.Start());
+    constexpr uint32_t kFirstCard = 0x601830;
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass == 1 ? "the first ending" : "the second ending");
+        ASSERT_TRUE(game.RunUntil([&] { return Shows(game.LastFrame(), kFirst, kFirstSheet) && At(game.LastFrame(), 100, 100) == 0u; }, 8000));
+        // The second time the jump back goes to the real title's script; the first time
+        // the start's own title script brings the ending straight back.
+        if (pass == 2) testing_support::StartAtTitle(game.Folder());
+        game.RunFor(500);
+        game.Click(640, 700);
+        ASSERT_TRUE(game.RunUntil([&] { return Shows(game.LastFrame(), kSecond, kSecondSheet); }, 3000));
+        game.RunFor(500);
+        game.Click(640, 700);
+        ASSERT_TRUE(game.RunUntil([&] { return At(game.LastFrame(), 100, 100) == kFirstCard; }, 8000));
+        game.RightClick(640, 360);
+        for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+    }
+    ASSERT_TRUE(game.RunUntil([&] { return At(game.LastFrame(), 100, 100) == kTitleGround; }, 5000));
+    EXPECT_EQ(ValueFlag(game, 21), 1);
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(game.Quit());
+}

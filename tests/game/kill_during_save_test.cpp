@@ -62,7 +62,9 @@ std::vector<std::string> g_changes;  // on the game's thread
 int g_killAt = 0;
 std::atomic<bool> g_armed{false};
 
-void CountChange(const std::string& path) {
+void CountChange(plat::folder_change_test::Change change, const std::string& path) {
+    // A folder sync changes no name: the save is killed only before the changes that do.
+    if (change == plat::folder_change_test::Change::kSync) return;
     if (!g_armed || path.compare(0, g_saveFolder.size(), g_saveFolder) != 0) return;
     g_changes.push_back(path.substr(g_saveFolder.size()));
     if (static_cast<int>(g_changes.size()) == g_killAt) kill(getpid(), SIGKILL);

@@ -105,6 +105,7 @@ protected:
         if (CInput* input = GetInput()) input->SetSkip(0);
         pair.reset();
         ReleaseDocument();
+        CInput::Release();
         CDirectSound::Terminate();
         plat::audio::manual_mixing::Disable();
         RendererFixture::TearDown();

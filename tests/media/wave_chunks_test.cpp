@@ -111,6 +111,48 @@ const Case kCases[] = {
          return v;
      },
      0, 400, -1, 0},
+    {"a sampler chunk one byte short of its loop record, before the data",
+     [] {
+         auto v = With(Ramp(100), [](auto& s) {
+             s.sampler = true;
+             s.loopStart = 1;
+             s.loopEnd = 2;
+             s.samplerFirst = true;
+         });
+         // 59 is odd: its pad byte keeps the walk on the data chunk.
+         Put32(v, Find(v, "smpl") + 4, 36 + 24 - 1);
+         return v;
+     },
+     0, 400, -1, 0},
+    {"a sampler chunk of no loops with a loop record after its header: it plays once",
+     [] {
+         auto v = With(Ramp(100), [](auto& s) {
+             s.sampler = true;
+             s.loopStart = 1;
+             s.loopEnd = 2;
+         });
+         Put32(v, Find(v, "smpl") + 8 + 28, 0);
+         return v;
+     },
+     0, 400, -1, 0},
+    {"a member one byte short of its data",
+     [] {
+         auto v = wavtool::BuildWave(Ramp(100));
+         v.pop_back();
+         return v;
+     },
+     0, 399, -1, 0},
+    {"a member one byte short of the loop record at its end",
+     [] {
+         auto v = With(Ramp(100), [](auto& s) {
+             s.sampler = true;
+             s.loopStart = 1;
+             s.loopEnd = 2;
+         });
+         v.pop_back();
+         return v;
+     },
+     0, 400, -1, 0},
     {"not RIFF",
      [] {
          auto v = wavtool::BuildWave(Ramp(10));
@@ -119,6 +161,13 @@ const Case kCases[] = {
      },
      20, 0, -1, 0},
     {"shorter than the RIFF header", [] { return std::vector<uint8_t>{'R', 'I', 'F', 'F', 4, 0}; }, 20, 0, -1, 0},
+    {"one byte short of the RIFF header",
+     [] {
+         auto v = wavtool::BuildWave(Ramp(10));
+         v.resize(11);
+         return v;
+     },
+     20, 0, -1, 0},
     {"not WAVE",
      [] {
          auto v = wavtool::BuildWave(Ramp(10));

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include "render/akb.h"
+
 namespace akb_test {
 
 akbtool::Picture MakePicture(int width, int height, uint32_t seed, int alpha) {
@@ -53,6 +55,17 @@ Bytes Encode(const akbtool::Picture& picture, const akbtool::AkbOptions& options
     std::string error;
     EXPECT_TRUE(akbtool::EncodeAkb(picture, options, out, &error)) << error;
     return out;
+}
+
+Bytes AkbHeader(int width, int height, uint32_t flags, RECT stored, size_t stream) {
+    Bytes file(CAkb::kHeaderSize + stream, 0x55);
+    std::memcpy(file.data(), "AKB ", 4);
+    file[4] = static_cast<uint8_t>(width), file[5] = static_cast<uint8_t>(width >> 8);
+    file[6] = static_cast<uint8_t>(height), file[7] = static_cast<uint8_t>(height >> 8);
+    const int32_t words[] = {static_cast<int32_t>(flags), static_cast<int32_t>(0xFF808080u), stored.left, stored.top,
+                             stored.right, stored.bottom};
+    std::memcpy(file.data() + 8, words, sizeof words);
+    return file;
 }
 
 uint32_t LayerPixel(ILayer& layer, int x, int y) {

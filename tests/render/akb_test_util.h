@@ -28,6 +28,10 @@ std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<ui
 // EncodeAkb, failing the test when it refuses.
 Bytes Encode(const akbtool::Picture& picture, const akbtool::AkbOptions& options = {});
 
+// A hand-made AKB file: the common header with these fields and the fill colour
+// 0xFF808080, then `stream` bytes of 0x55 as its stream. For files that ask for much.
+Bytes AkbHeader(int width, int height, uint32_t flags, RECT stored, size_t stream);
+
 // Pixel (x, y) of the layer.
 uint32_t LayerPixel(ILayer& layer, int x, int y);
 

@@ -9,6 +9,7 @@
 
 #include "akb_test_util.h"
 #include "platform/path.h"
+#include "render/akb.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_dir.h"
 #include "tools/akbtool/png_io.h"
@@ -137,6 +138,31 @@ TEST(AkbtoolTest, BadInputEndsWithOneLineAndStatusOne) {
         EXPECT_FALSE(dir.Exists("out.akb"));
         EXPECT_FALSE(dir.Exists("out.raw"));
     }
+}
+
+// A header of a few bytes can name a picture of 65535 x 65535: decode refuses one larger
+// than the game's largest layer at once, as the game does, and takes the largest.
+TEST(AkbtoolTest, DecodeRefusesPicturesLargerThanTheGamesLargestLayer) {
+    TempDir dir;
+    const uint32_t kFill = CAkb::FLAG_FILL;
+    dir.Write("huge.akb", AkbHeader(65535, 65535, kFill, {0, 0, 0, 0}, 0));        // 32 bytes
+    dir.Write("hugerect.akb", AkbHeader(65535, 65535, kFill, {0, 0, 2, 1}, 9));   // 41 bytes
+    dir.Write("wide.akb", AkbHeader(8193, 1, kFill, {0, 0, 0, 0}, 0));
+    dir.Write("tall.akb", AkbHeader(1, 8193, 0, {0, 0, 1, 1}, 9));
+    for (const char* name : {"huge.akb", "hugerect.akb", "wide.akb", "tall.akb"}) {
+        SCOPED_TRACE(name);
+        Result r = RunTool(dir, {"decode", name, "out.raw"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(std::string("akbtool: ") + name + ": the ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("picture is larger than the largest layer of 8192 x 8192\n"), std::string::npos) << r.err;
+        EXPECT_FALSE(dir.Exists("out.raw"));
+    }
+    dir.Write("edge.akb", AkbHeader(8192, 1, kFill, {0, 0, 0, 0}, 0));
+    Result edge = RunTool(dir, {"decode", "edge.akb", "edge.raw"});
+    ASSERT_EQ(edge.status, 0) << edge.err;
+    EXPECT_EQ(edge.out, "8192 1\n");
+    EXPECT_EQ(dir.Read("edge.raw"), RawBytes(std::vector<uint32_t>(8192, 0xFF808080u)));
 }
 
 // A coded picture: the recipe's rectangles painted in order over a transparent ground,

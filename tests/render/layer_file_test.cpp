@@ -202,27 +202,17 @@ TEST_F(LayerFileTest, PictureWhoseStreamEndsEarlyIsShownAsFarAsItReaches) {
 // Small files that ask for much: a layer is never made larger than the largest
 // texture, and nothing is allocated for a picture that is refused.
 TEST_F(LayerFileTest, HostilePicturesFailOrDecodeWithinTheLargestLayer) {
-    auto header = [](int width, int height, uint32_t flags, RECT r, size_t stream) {
-        Bytes file(CAkb::kHeaderSize + stream, 0x55);
-        std::memcpy(file.data(), "AKB ", 4);
-        file[4] = static_cast<uint8_t>(width), file[5] = static_cast<uint8_t>(width >> 8);
-        file[6] = static_cast<uint8_t>(height), file[7] = static_cast<uint8_t>(height >> 8);
-        const int32_t words[] = {static_cast<int32_t>(flags), static_cast<int32_t>(0xFF808080u), r.left, r.top,
-                                 r.right, r.bottom};
-        std::memcpy(file.data() + 8, words, sizeof words);
-        return file;
-    };
     const uint32_t kFill = CAkb::FLAG_FILL;
     akbtool::AkbOptions plus;
     plus.baseName = "huge.akb";
     Pack({
-        {"HUGE.AKB", header(65535, 65535, kFill, {0, 0, 0, 0}, 0)},
-        {"WIDE.AKB", header(8193, 1, kFill, {0, 0, 8193, 1}, 9)},
-        {"TALL.AKB", header(1, 65535, 0, {0, 0, 1, 65535}, 30)},
+        {"HUGE.AKB", AkbHeader(65535, 65535, kFill, {0, 0, 0, 0}, 0)},
+        {"WIDE.AKB", AkbHeader(8193, 1, kFill, {0, 0, 8193, 1}, 9)},
+        {"TALL.AKB", AkbHeader(1, 65535, 0, {0, 0, 1, 65535}, 30)},
         {"OVERHUGE.AKB", Encode(MakePicture(4, 4, 1), plus)},
-        {"BIGRECT.AKB", header(100, 80, kFill, {0, 0, INT32_MAX, INT32_MAX}, 39)},
-        {"FARRECT.AKB", header(100, 80, kFill, {INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}, 20)},
-        {"EDGE.AKB", header(8192, 8, kFill, {0, 0, 8192, 8}, 40)},
+        {"BIGRECT.AKB", AkbHeader(100, 80, kFill, {0, 0, INT32_MAX, INT32_MAX}, 39)},
+        {"FARRECT.AKB", AkbHeader(100, 80, kFill, {INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}, 20)},
+        {"EDGE.AKB", AkbHeader(8192, 8, kFill, {0, 0, 8192, 8}, 40)},
     });
     CLayerFile layers("layer.arc");
     struct Case {

@@ -76,6 +76,10 @@ TEST_F(AreaCursorTest, PointerMovesToTheCentreOfTheFirstAreaWithTheId) {
     EXPECT_EQ(plat::GetCursorPos(), before);
     map.MoveCursorToItem(1, 0);
     EXPECT_EQ(hwnd->ScreenToClient(plat::GetCursorPos()), (plat::Point{200, 225}));
+    // Edges far out: their sum does not fit 32 bits, their centre does.
+    CAreaMap far = MapOf({{7, 2000000000, 0, 2000000010, 10}});
+    far.MoveCursorTo(7);
+    EXPECT_EQ(hwnd->ScreenToClient(plat::GetCursorPos()), (plat::Point{2000000000, 5}));  // 2000000005 as a float
 
     // With the drawn area offset and scaled, game points map back through both.
     CDirect3DApp* app = GetDirect3DApp();

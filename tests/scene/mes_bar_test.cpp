@@ -501,3 +501,44 @@ TEST(MesBarTest, ASceneSkipEndsAtTheFirstUnreadMessageFromItsSavePoint) {
         }
     }
 }
+
+// The script ends (op 4) or calls off (op 5) a scene skip that the player started at the
+// read message 20; messages 21 and 22 are read too. Ending it rebuilds the game from the
+// save point before message 20, which is then shown again; calling it off shows the
+// story where it stands, from message 21. Either way the skip is over and the marker gone.
+TEST(MesBarTest, TheScriptEndsOrCallsOffASceneSkip) {
+    struct Case {
+        int op;
+        int shownAt;
+    };
+    for (const Case c : {Case{4, 20}, Case{5, 21}}) {
+        SCOPED_TRACE("op " + std::to_string(c.op));
+        GameHarness game;
+        game.SetStartScript(".save sp0\npush 55\nldsv\npush 0x1000\nand\njz fresh\n" + FamilyCall(27, 10) +
+                            "fresh:\n" + Story() + FamilyCall(24, 4, {20}) + FamilyCall(24, 4, {21}) +
+                            FamilyCall(24, 4, {22}) + "sp0:\nsavepoint 0\n" + Message(U8(u8"いち"), 20) +
+                            FamilyCall(29, 10, {c.op}) + Message(U8(u8"に"), 21) + Message(U8(u8"さん"), 22) +
+                            kIdle);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.RunUntil([] { return Window() && Window()->IsClickWaitRunning() && MesMessageId == 20; }, 5000));
+        game.Click(ButtonX(5), kButtonY);
+        // Past the scene skip's start, the script's op has run and a message waits again.
+        bool started = false;
+        const bool stopped = game.RunUntil(
+            [&] {
+                const bool marked = CMesButton::GetSceneSkipMarker() != nullptr;
+                started = started || marked;
+                return started && !marked && Window()->IsOpen() && Window()->IsClickWaitRunning();
+            },
+            5000);
+        EXPECT_TRUE(stopped) << "message " << MessageId(game) << ", scene skip " << Config("/Config/SceneSkip");
+        EXPECT_EQ(MessageId(game), c.shownAt);
+        EXPECT_EQ(Config("/Config/SceneSkip"), 0);
+        int skip = -1;
+        game.OnGameThread([&] { skip = GetInput()->GetSkip(); });
+        EXPECT_EQ(skip, 0);
+        game.RunFor(500);
+        EXPECT_EQ(MessageId(game), c.shownAt);
+        EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    }
+}

@@ -4,11 +4,13 @@
 // icon with and without a voice, and settings and scripts out of range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/config_accessors.h"
 #include "app/game_system_getter.h"
+#include "app/input.h"
 #include "platform/win_defs.h"
 #include "render/sprite_layer.h"
 #include "scene/mes_wnd.h"
@@ -402,6 +404,78 @@ TEST(MesWndTest, TheIconShowsTheVoiceColumnWhileTheVoicePlays) {
     }
     ASSERT_GE(laterFrames.size(), 8u);
     for (size_t i = 1; i < laterFrames.size(); ++i) EXPECT_EQ(laterFrames[i], (laterFrames[i - 1] + 1) % 8) << i;
+}
+
+// Automatic reading of a voiced line at the slowest speed: the 2.5 s voice ends long
+// before the 45 characters are typed (150 ms each), and whether or not reading waits
+// for the voice's deadline, the message moves on only once its text is all there.
+TEST(MesWndTest, AutomaticReadingWaitsForTheVoiceAndTheWholeText) {
+    const std::string text = U8(u8"夜の海はとても穏やかで月の光がゆっくりと静かに波の上を渡っていくのを二人で黙って見ていたよ");
+    for (int voiceWait : {0, 1}) {
+        SCOPED_TRACE("AutoVoiceWait " + std::to_string(voiceWait));
+        GameHarness game;
+        game.SetConfig("/Config/MesWnd/Speed", 0);
+        game.SetConfig("/Config/AutoRead", 1);
+        game.SetConfig("/Config/AutoVoiceWait", voiceWait);
+        game.SetStartScript(Story() + FamilyCall(18, 0, {3}) +
+                            "push 0\npushs \"V01A0001.OGG\"\npush 5\npush 18\nfamily\n" + Message(text, 0) +
+                            Message(U8(u8"つぎ"), 1) + kIdle);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(RevealBegun(game));
+        ASSERT_TRUE(game.RunUntil([] { return Window()->IsVoicePlaying() != 0; }, 1000));
+        // How far the reveal got while the first message ran; the step that completes
+        // the text may end the message in the same pass.
+        int lastPosition = -1, voiceEndPosition = -1;
+        const bool advanced = game.RunUntil(
+            [&] {
+                if (MesMessageId != 0) return true;
+                lastPosition = std::max(lastPosition, Window()->GetRevealPosition());
+                if (voiceEndPosition < 0 && !Window()->IsVoicePlaying()) voiceEndPosition = lastPosition;
+                return false;
+            },
+            15000);
+        ASSERT_TRUE(advanced);
+        EXPECT_LT(voiceEndPosition, 60) << "the voice ends while the text is being typed";
+        EXPECT_GE(lastPosition, 88) << "of 90 bytes";
+    }
+}
+
+// A click taken before a line begins is not that line's: neither a quick click while the
+// scene changes nor a press held from then into the line's start leaves a click that the
+// line's loop could take (it reads clicks on a pass that asks for them), and the line
+// is typed at its pace.
+TEST(MesWndTest, AClickTakenBeforeALineBeginsDoesNotCompleteIt) {
+    struct Case {
+        const char* what;
+        uint32_t holdMs;
+    };
+    for (const Case c : {Case{"a quick click while the scene changes", 5}, Case{"a press held into the line", 700}}) {
+        SCOPED_TRACE(c.what);
+        GameHarness game;
+        game.SetStartScript(Story() + Message(U8(u8"まえ"), 0) + FamilyCall(28, 0, {600, 1}) +
+                            Message(U8(u8"あいうえおかきくけこさしすせそたちつてと"), 1) + kIdle);
+        ASSERT_TRUE(game.Start());
+        ASSERT_TRUE(game.RunUntil([] { return Window() && Window()->IsClickWaitRunning() && MesMessageId == 0; }, 5000));
+        game.Click(640, 600);
+        ASSERT_TRUE(game.RunUntil([] { return MesMessageId == 0 && !Window()->IsClickWaitRunning(); }, 1000));
+        game.RunFor(100);  // in the script's wait before the next line
+        game.Click(640, 600, c.holdMs);
+        ASSERT_TRUE(game.RunUntil([] { return MesMessageId == 1 && Window()->GetRevealPosition() > 0; }, 3000));
+        int latched = -1, running = 0, before = 0, after = 0;
+        game.OnGameThread([&] {
+            latched = GetInput()->Query(CInput::kLeftButton, 1);
+            before = Window()->GetRevealPosition();
+        });
+        EXPECT_EQ(latched, 0);
+        game.RunFor(300);
+        game.OnGameThread([&] {
+            running = Window()->IsRevealRunning();
+            after = Window()->GetRevealPosition();
+        });
+        EXPECT_EQ(running, 1);
+        EXPECT_GT(after, before);
+        EXPECT_LT(after, 40);
+    }
 }
 
 TEST(MesWndTest, ATextLayerThatIsNotThereRevealsNothing) {

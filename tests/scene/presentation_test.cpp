@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -474,6 +475,44 @@ TEST_F(BackgroundVoiceTest, QueuePlaysItsPlayableNamesInTurn) {
     EXPECT_TRUE(channels[1]->fadeStops);
     EXPECT_EQ(player.GetQueueLength(), 0u);
     SetCharVoiceEnabled(1, GetVoiceCharacter("v01c0001.ogg"));
+}
+
+// What a name plays and how loud is settled when it starts: a change of the settings
+// while the first name plays counts for the second.
+TEST_F(BackgroundVoiceTest, TheSettingsOfTheMomentDecideWhenANameStarts) {
+    const unsigned speakerB = GetVoiceCharacter("v01b0001.ogg");
+    auto voices = [](int on) { SetConfigInt("/Config/Voice/Enable", on); };
+    auto speaker = [&](int on) { SetCharVoiceEnabled(on, speakerB); };
+    auto volume = [](int percent) { SetConfigInt("/Config/Voice/Volume", percent); };
+    struct Case {
+        const char* what;
+        std::function<void()> queued, changed, restored;
+        bool secondPlays;
+    };
+    const Case cases[] = {
+        {"voices off", [] {}, [&] { voices(0); }, [&] { voices(1); }, false},
+        {"speaker off", [] {}, [&] { speaker(0); }, [&] { speaker(1); }, false},
+        {"speaker on", [&] { speaker(0); }, [&] { speaker(1); }, [] {}, true},
+        {"quieter", [] {}, [&] { volume(40); }, [&] { volume(100); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        channels[1]->played.clear();
+        channels[1]->playing = false;
+        c.queued();
+        IBGVPlay player(1);
+        player.Start("v01a0001.ogg");
+        player.Queue("v01b0001.ogg");
+        player.Run();
+        c.changed();
+        channels[1]->playing = false;
+        player.Run();
+        const auto expected = c.secondPlays ? std::vector<std::string>{"v01a0001.ogg", "v01b0001.ogg"}
+                                            : std::vector<std::string>{"v01a0001.ogg"};
+        EXPECT_EQ(channels[1]->played, expected);
+        if (c.secondPlays) EXPECT_EQ(channels[1]->fadeTarget, GetVoiceAttenuation(speakerB));
+        c.restored();
+    }
 }
 
 TEST(BackgroundVoiceSpeaker, ComparesTheFourthByteOnlyWhenBothHaveOne) {

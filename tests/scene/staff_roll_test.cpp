@@ -1,11 +1,17 @@
 // The staff roll: the cards' fades and the roll's scroll on the test clock for both
 // variants, a late tick that neither stalls nor skips a card, the end at 90 s, the
-// cancel that only status bit 0x800 allows, and the parts it needs.
+// cancel that only status bit 0x800 allows, and a roll that runs on without a part it
+// could not make.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "media/wave_manager.h"
 #include "platform/clock.h"
 #include "render/sprite_layer.h"
 #include "screens/staff_roll.h"
+#include "script/letter_host.h"
 #include "script/pelmor_doc.h"
 #include "tests/render/akb_test_util.h"
 #include "tests/scene/effect_fixture.h"
@@ -133,11 +139,50 @@ TEST_F(StaffRollTest, TheRollRisesFromTheBottomEdgeAndTheRollEndsAt90Seconds) {
     }
 }
 
-TEST_F(StaffRollTest, WithoutItsCardLayersTheRollSaysSoAndFails) {
+TEST_F(StaffRollTest, AMissingCardLayerIsReportedAndItsCardShowsNothing) {
     // Sprite layer 4 holds the third card of variant 3.
     CStaff staff;
     EXPECT_EQ(staff.CreateParts(3), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"スタッフロールの作成に失敗しました。"});
+    // The other parts were made: the first two cards come as usual, the third card's
+    // time shows no card (not the second one again), and the credits rise.
+    ASSERT_NE(staff.GetCardSprite(), nullptr);
+    ASSERT_NE(staff.GetRollSprite(), nullptr);
+    staff.SetStartTime(kStart);
+    ExpectCards(staff, {{3000, 0, 0, 255, 0}, {6000, 0, 1, 0, 0}, {6001, 1, 1, 255, 1}, {8400, 1, 2, 0, 1}});
+    At(staff, 8401);
+    At(staff, 10000);
+    EXPECT_EQ(staff.GetCurrentCard(), 2);
+    EXPECT_EQ(staff.GetCardSprite()->GetAlpha(), 255);
+    EXPECT_EQ(PixelOf(staff.GetCardSprite(), 640, 360), 0u);
+    At(staff, 20000);
+    EXPECT_EQ(staff.GetRollSprite()->IsVisible(), 1);
+}
+
+namespace {
+
+// A music channel that plays nothing and records what it was told to play.
+class RecordingChannel : public IWaveManager {
+public:
+    void Play(const std::string& name) override { played.push_back(name); }
+    std::vector<std::string> played;
+};
+
+}  // namespace
+
+TEST_F(StaffRollTest, TheScriptsRollRunsToItsEndWithItsSongDespiteAMissingCardLayer) {
+    auto& music = doc->GetSoundChannels(CPelmorDoc::kMusicChannels);
+    music.clear();
+    auto* song = new RecordingChannel;
+    music.emplace_back(song);
+    // Each of the loop's sleeps lets a quarter of a second pass.
+    plat::test_clock::SetSleepHook([](uint32_t) { plat::test_clock::Advance(250); });
+    const int32_t result = RunStaffRoll(3);
+    plat::test_clock::SetSleepHook(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"スタッフロールの作成に失敗しました。"});
+    EXPECT_EQ(song->played, std::vector<std::string>{"ED_short.wav"});
+    EXPECT_GE(plat::TickCount() - kStart, CStaff::kEndTime);
 }
 
 namespace {
@@ -170,20 +215,30 @@ TEST_F(StaffRollTest, CancelEndsTheRunWith1OnlyWhileStatusBit0x800IsSet) {
     Stepped staff;
     ASSERT_EQ(staff.CreateParts(1), 1);
     doc->ClearStatusBits(CStaff::kCancelAllowed);
+    int allowedAt = -1;
     staff.step = [&](int pass) {
         if (pass == 3) {
             staff.Cancel();
-            // Not allowed: the roll goes on, its worker still ticking.
-            plat::test_clock::Advance(1866);
+            // Not allowed: the roll goes on, its worker still ticking, now past the first
+            // card's end.
+            plat::test_clock::Advance(6400);
         }
-        if (pass == 200) doc->SetStatusBits(CStaff::kCancelAllowed);
-        if (pass == 201) staff.Cancel();
-        if (pass > 1000) plat::test_clock::Advance(90000);  // a failure: it would never end
+        // The worker ticks on its own thread whenever it gets to run, however many
+        // passes that takes: once it has ended the first card, the cancel is allowed.
+        if (pass > 3 && allowedAt < 0) {
+            if (staff.GetCardsDone() >= 1) {
+                doc->SetStatusBits(CStaff::kCancelAllowed);
+                allowedAt = pass;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (allowedAt >= 0 && pass == allowedAt + 1) staff.Cancel();
+        if (pass > 30000) plat::test_clock::Advance(90000);  // a failure: it would never end
     };
     const SELECT_RESULT result = staff.Run();
     EXPECT_EQ(result.value, 1);
-    EXPECT_EQ(staff.pass, 202);
-    // The worker had ticked: the first card was on its way in.
-    EXPECT_GT(staff.GetCardSprite()->GetAlpha(), 0);
+    EXPECT_GE(allowedAt, 4);
+    EXPECT_EQ(staff.pass, allowedAt + 2);
     doc->ClearStatusBits(CStaff::kCancelAllowed);
 }

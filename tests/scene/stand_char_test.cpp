@@ -98,13 +98,15 @@ TEST_F(StandCharTest, CharactersStandAtTheirPlacesAtTheirSizeAfterTheFlush) {
 }
 
 TEST_F(StandCharTest, AnotherSizeClassAtOnePlaceFadesTheFirstOutCompletelyBeforeTheSecondFadesIn) {
+    constexpr uint32_t kGreen = 0xFF00C000u;  // the "b" picture
     chars->Show("a_one.akb", 0, 100, 4, 255);
     chars->Flush();
-    CSpriteTexture* first = Body(0);
-    ASSERT_NE(first, nullptr);
-    // What every tick leaves: the sprites of the set with their alpha and visibility.
+    ASSERT_NE(Body(0), nullptr);
+    // What every tick leaves: the sprites of the set with the picture they show (told
+    // apart by its colour, as the first sprite's memory may be reused for the second),
+    // their alpha and visibility.
     struct Seen {
-        CSprite* sprite;
+        uint32_t colour;
         int alpha;
         int visible;
     };
@@ -113,7 +115,10 @@ TEST_F(StandCharTest, AnotherSizeClassAtOnePlaceFadesTheFirstOutCompletelyBefore
     StartDriver([&] {
         std::vector<Seen> now;
         if (!chars->GetAnimeSet().IsPlaying()) return;
-        for (CSprite* s : chars->GetAnimeSet().GetSprites()) now.push_back({s, s->GetAlpha(), s->IsVisible()});
+        for (CSprite* s : chars->GetAnimeSet().GetSprites()) {
+            auto* layer = dynamic_cast<ILayer*>(s);
+            now.push_back({layer ? Pixel(layer, 1050, 200) : 0u, s->GetAlpha(), s->IsVisible()});
+        }
         std::lock_guard<std::mutex> guard(seenLock);
         if (!now.empty()) ticks.push_back(now);
     });
@@ -133,12 +138,12 @@ TEST_F(StandCharTest, AnotherSizeClassAtOnePlaceFadesTheFirstOutCompletelyBefore
     StopDriver();
     ASSERT_FALSE(duringShow.empty());
     for (const auto& tick : duringShow)
-        for (const Seen& s : tick) EXPECT_NE(s.sprite, second);
+        for (const Seen& s : tick) EXPECT_EQ(s.colour, kRed);
     EXPECT_EQ(duringShow.back().back().alpha, 0);
     EXPECT_EQ(duringShow.back().back().visible, 0);
     ASSERT_FALSE(ticks.empty());
     for (const auto& tick : ticks)
-        for (const Seen& s : tick) EXPECT_EQ(s.sprite, second);
+        for (const Seen& s : tick) EXPECT_EQ(s.colour, kGreen);
     EXPECT_EQ(ticks.back().back().alpha, 255);
     EXPECT_EQ(second->IsVisible(), 1);
     EXPECT_EQ(second->GetAlpha(), 255);

@@ -22,6 +22,16 @@ protected:
         }
         for (const auto& [name, bytes] : files) dir.Write("savedata/" + name, bytes);
     }
+    // A journal of one entry that puts the staged file of flag file `number` in place.
+    static std::string PutJournal(unsigned number) {
+        std::string bytes = std::string("VSJ1") + std::string("\1\0\0\0", 4) +
+                            std::string{0, static_cast<char>(SaveFileKind::kFlag), static_cast<char>(number & 0xFF),
+                                        static_cast<char>(number >> 8)};
+        uint32_t hash = 2166136261u;
+        for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(hash >> (8 * i));
+        return bytes;
+    }
     void Stage(SaveFileKind kind, unsigned n, const std::string& bytes, int stopAfter) {
         CSaveTransaction transaction;
         ASSERT_TRUE(transaction.Put(kind, n, std::vector<uint8_t>(bytes.begin(), bytes.end())));
@@ -90,6 +100,58 @@ TEST_F(SaveJournalTest, ADamagedJournalIsShownAndTheFilesStand) {
         EXPECT_NE(shown[0].find("save.jnl は壊れているため読み込めません"), std::string::npos) << shown[0];
         EXPECT_EQ(SaveFolder(), (std::map<std::string, std::string>{{"FLAG001", "old"}, {"keep", ""}}));
     }
+}
+
+TEST_F(SaveJournalTest, AJournalNamesFileNumbersUpTo999) {
+    dir.Write("savedata/FLAG999.new", "new");
+    dir.Write("savedata/save.jnl", PutJournal(999));
+    RecoverSaveJournal();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(SaveFolder(), (std::map<std::string, std::string>{{"FLAG999", "new"}, {"keep", ""}}));
+
+    dir.Write("savedata/save.jnl", PutJournal(1000));
+    RecoverSaveJournal();
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("save.jnl は壊れているため読み込めません"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("1000"), std::string::npos) << shown[0];
+    EXPECT_FALSE(SaveFileExists("save.jnl"));
+}
+
+namespace {
+std::vector<std::string> g_steps;
+std::string g_folder;
+void NoteStep(plat::folder_change_test::Change change, const std::string& path) {
+    using plat::folder_change_test::Change;
+    static const char* const kNames[] = {"write", "rename", "link", "remove", "sync"};
+    std::string step = kNames[static_cast<int>(change)];
+    if (change != Change::kSync) step += " " + path.substr(path.find_last_of('/') + 1);
+    if (path.compare(0, g_folder.size(), g_folder) == 0) g_steps.push_back(step);
+}
+}  // namespace
+
+TEST_F(SaveJournalTest, ASaveStagesItsFilesThenTheJournalThenRenamesSyncsAndRemovesIt) {
+    dir.Write("savedata/FLAG002", "moved");
+    g_folder = SavePath("");
+    g_folder.pop_back();  // the folder's own syncs too
+    g_steps.clear();
+    plat::folder_change_test::SetHook(&NoteStep);
+    {
+        CSaveTransaction transaction;
+        transaction.RenameSaveFiles(2, 3);
+        ASSERT_TRUE(transaction.Put(SaveFileKind::kFlag, 1, {'n', 'e', 'w'}));
+        EXPECT_TRUE(transaction.Commit());
+    }
+    plat::folder_change_test::SetHook(nullptr);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{
+                           "write FLAG001.new", "sync",                                  // staged whole
+                           "link FLAG003.new",                                           // the moved file's new name
+                           "write save.jnl", "sync",                                     // the save has happened
+                           "rename FLAG001", "remove FLAG002", "rename FLAG003", "sync",  // carried out, made durable
+                           "remove save.jnl",
+                       }));
+    EXPECT_EQ(SaveFolder(), (std::map<std::string, std::string>{{"FLAG001", "new"}, {"FLAG003", "moved"}, {"keep", ""}}));
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SaveJournalTest, ARenameThatFailsIsCarriedOutAtTheNextStart) {

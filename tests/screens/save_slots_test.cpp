@@ -77,11 +77,23 @@ TEST(SaveSlotRecord, BytesAndComments) {
         {std::string(34, 'b'), std::string(32, 'b')},
         {std::string(31, 'b') + "あc", std::string(31, 'b')},
         {std::string("ab\0cd", 5) + std::string(29, 'x'), "ab"},
+        {std::string("\x82\0AB", 4) + std::string(30, 0), "\x82"},  // a lead byte before the terminator
     };
     for (const auto& c : reads) {
         std::memcpy(r.comment.data(), c.field.data(), kCommentField);
         EXPECT_EQ(r.GetComment(), c.comment);
     }
+}
+
+TEST(SaveSlotTable, SlotsPastTheLastAreNeverUsed) {
+    // Slot 121 would begin where the last manual slot's word lies.
+    std::vector<uint8_t> data(kTableSize, 0);
+    CSaveSlotTable table(data);
+    table.SetLastManualSlot(0x0101);
+    table.SetContinueSlot(0x0101);
+    EXPECT_FALSE(table.IsUsed(kSlotCount));
+    EXPECT_FALSE(table.AnyUsed(0, kSlotCount + 2));
+    EXPECT_EQ(table.Get(kSlotCount).used, 0);
 }
 
 TEST_F(SaveSlotsTest, WriteSlotStoresTheRecordTheFilesAndTheSystemFile) {
@@ -158,6 +170,25 @@ TEST_F(SaveSlotsTest, ElevenQuickSavesKeepTheTenNewest) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(SaveSlotsTest, TheRotationCopiesAllFortySevenBytesOfARecord) {
+    const std::string comment(kMaxCommentLength, 'c');
+    ASSERT_TRUE(saves().WriteSlot(kFirstQuickSlot, &comment));
+    // Whatever slot 101 held before in the system file, every byte of it is replaced.
+    FLAG_SET file0 = ReadFlagFile(0);
+    std::fill_n(file0.tempBytes.begin() + kRecordSize * (kFirstQuickSlot + 1), kRecordSize, 0xFF);
+    std::vector<uint8_t> bytes;
+    file0.Write(bytes);
+    dir.Write("savedata/FLAG000", bytes);
+    auto record = [this](unsigned slot) {
+        const auto at = flags().tempBytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize * slot);
+        return std::vector<uint8_t>(at, at + kRecordSize);
+    };
+    const std::vector<uint8_t> newest = record(kFirstQuickSlot);
+    ASSERT_TRUE(saves().QuickSave(1));
+    EXPECT_EQ(record(kFirstQuickSlot + 1), newest);
+    EXPECT_EQ(table().Get(kFirstQuickSlot + 1).GetComment(), comment);
+}
+
 TEST_F(SaveSlotsTest, AutomaticSavesKeepTheContinueSlotAndQuickSavesTakeIt) {
     ASSERT_TRUE(Save(1, [&] { return saves().WriteSlot(7); }));
     ASSERT_TRUE(Save(2, [&] { return saves().AutoSave(); }));
@@ -222,6 +253,37 @@ TEST_F(SaveSlotsTest, DeletingClearsTheFlagsThatDependedOnTheSlot) {
     // The records and flags are the file's; every file stays on disk.
     EXPECT_TRUE(std::equal(flags().tempBytes.begin(), flags().tempBytes.end(), ReadFlagFile(0).tempBytes.begin()));
     EXPECT_EQ(SlotFiles(), files);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SaveSlotsTest, ADeleteKeepsTheFlagsOfTheLastSlotsOfEachRange) {
+    // Slot 3 and one other; deleting 3 leaves flag 53 (a save exists) and 57 (a quick
+    // save exists) as the other slot has them.
+    const struct {
+        unsigned other;
+        int saveExists, quickSaveExists;
+    } cases[] = {{kSceneSkipSlot - 1, 1, 0}, {kFirstAutoSlot - 1, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        flags().tempBytes.assign(kTableSize, 0);
+        for (unsigned slot : {3u, c.other}) {
+            SAVE_SLOT_HEADER record;
+            record.used = 1;
+            table().Set(slot, record);
+        }
+        flags().valueFlags[kSaveExistsFlag] = SCRIPT_VALUE::Integer(1);
+        flags().valueFlags[kQuickSaveExistsFlag] = SCRIPT_VALUE::Integer(1);
+        std::vector<uint8_t> bytes;
+        flags().Write(bytes);
+        dir.Write("savedata/FLAG000", bytes);
+
+        ASSERT_TRUE(saves().DeleteSlot(3));
+        EXPECT_EQ(ValueFlag(kSaveExistsFlag), c.saveExists);
+        EXPECT_EQ(ValueFlag(kQuickSaveExistsFlag), c.quickSaveExists);
+        const FLAG_SET file0 = ReadFlagFile(0);
+        EXPECT_EQ(file0.valueFlags[kSaveExistsFlag].value, c.saveExists);
+        EXPECT_EQ(file0.valueFlags[kQuickSaveExistsFlag].value, c.quickSaveExists);
+    }
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -250,37 +250,42 @@ TEST_F(ChoiceHistoryTest, TheChoiceFileRoundTrips) {
     AddMarked(2);
     FLAG_SET same = FlagsMarked(1);
     same.systemVariables[SV_CHOICE_POINT] = SCRIPT_VALUE::String("x");
-    history().Add(same, *doc->GetCurrentStore());  // refers to record 1
-    history().Add(FlagsMarked(0), *doc->GetCurrentStore());  // refers to record 0
+    history().Add(same, *doc->GetCurrentStore());  // refers to record 1, at a point of its own
+    FLAG_SET samePoint = FlagsMarked(0);
+    samePoint.systemVariables[SV_CHOICE_POINT] = SCRIPT_VALUE::Integer(100);
+    history().Add(samePoint, *doc->GetCurrentStore());  // refers to record 0, at its point
+    ASSERT_EQ(history().GetRecord(2)->reference, history().GetRecord(1));
     history().SetCurrentIndex(1);
     EXPECT_EQ(RunCalls(FamilyCall(1, 6, {7})), 1);
 
-    // The size table gives the length of each record as written.
+    // The size table gives the length of each record as written. A reference carries no
+    // choice point, so only the record at the point of the one it refers to keeps it.
     const std::vector<uint8_t> file = ChoiceFile(7);
     ASSERT_EQ(U32At(file, 0), 4u);
     size_t at = 8 + 4 * 4;
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(file[at], i < 2 ? 0 : 1);  // the kind begins each record
+        EXPECT_EQ(file[at], i < 3 ? 0 : 1);  // the kind begins each record
         at += U32At(file, 8 + 4 * i);
     }
     EXPECT_EQ(at, file.size());
 
     // What each record reads as: its own flags or those it refers to, with its own
-    // choice value and save data.
+    // choice value, save data and choice point.
     std::vector<CHOICE_RECORD> before;
     for (size_t i = 0; i < 4; ++i) {
         before.push_back(history().GetRecord(i)->Resolve());
         before.back().reference = nullptr;
         before.back().choiceValue = history().GetRecord(i)->choiceValue;
         before.back().saveData = history().GetRecord(i)->saveData;
+        before.back().choicePoint = history().GetRecord(i)->choicePoint;
     }
     NewDocument();
     doc->CreateChoiceHistory();
     EXPECT_EQ(RunCalls(FamilyCall(1, 7, {7})), 1);
     ASSERT_EQ(history().GetRecordCount(), 4u);
     EXPECT_EQ(history().GetCurrentIndex(), 1);
-    EXPECT_EQ(history().GetRecord(2)->reference, history().GetRecord(1));
+    EXPECT_EQ(history().GetRecord(2)->reference, nullptr);
     EXPECT_EQ(history().GetRecord(3)->reference, history().GetRecord(0));
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -289,21 +294,47 @@ TEST_F(ChoiceHistoryTest, TheChoiceFileRoundTrips) {
         const CHOICE_RECORD& was = before[i];
         EXPECT_EQ(read.choiceValue, was.choiceValue);
         EXPECT_EQ(read.saveData, was.saveData);
+        EXPECT_EQ(read.choicePoint, was.choicePoint);
         EXPECT_EQ(own.scriptName, was.scriptName);
         EXPECT_EQ(own.byteFlags, was.byteFlags);
         EXPECT_EQ(own.wordFlags, was.wordFlags);
         EXPECT_EQ(own.systemVariables, was.systemVariables);
         EXPECT_EQ(own.valueFlags, was.valueFlags);
     }
-    EXPECT_EQ(history().GetRecord(1)->choicePoint, SCRIPT_VALUE::Integer(101));
-    // A record that refers back carries no choice point in the file.
-    EXPECT_EQ(history().GetRecord(2)->choicePoint, SCRIPT_VALUE());
+    EXPECT_EQ(history().GetRecord(2)->choicePoint, SCRIPT_VALUE::String("x"));
+    EXPECT_EQ(history().GetRecord(3)->choicePoint, SCRIPT_VALUE::Integer(100));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ChoiceHistoryTest, ARecordLoadedFromTheChoiceFileResumesAtItsOwnChoicePoint) {
+    // Two passes with the same flags at choice points 0 and 1 (the second record refers
+    // to the first); the history goes through the choice file; going to the current
+    // record resumes at point 1, as it does without the file. Temp byte 0, which going
+    // to a record leaves alone, tells the passes apart.
+    const std::string source = ".save s\n.choice p0, p1\n"
+                               "s: push 0\nldtb\njz first\n" + FamilyCall(1, 8) +
+                               "first: push 1\npush 0\nsttb\nchoicepoint 0\n"
+                               "p0: push 0\nldtb\npush 2\neq\njz second\npush 100\nend\n"
+                               "second: choicepoint 1\n"
+                               "p1: push 0\nldtb\npush 2\neq\njz store\npush 101\nend\n"
+                               "store: push 2\npush 0\nsttb\n" +
+                               FamilyCall(1, 6, {7}) + FamilyCall(1, 1) + FamilyCall(1, 7, {7}) + FamilyCall(1, 5) + "end\n";
+    PackScripts({{"TEST.MES", source}});
+    flags().tempBytes.assign(1, 0);
+    ASSERT_EQ(Run(Make(source)), CPelmorDoc::DOCUMENT_RESTORE);
+    ASSERT_EQ(history().GetRecordCount(), 2u);
+    EXPECT_EQ(flags().systemVariables[SV_CHOICE_POINT], SCRIPT_VALUE::Integer(1));
+    doc->RestoreCallStack(*doc->GetCurrentStore());
+    EXPECT_EQ(RunUntilCode(), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_EQ(vm().GetStack(), (std::vector<SCRIPT_VALUE>{SCRIPT_VALUE::Integer(101)}));
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ChoiceHistoryTest, AFailedLoadLeavesTheHistoryAsItWas) {
     AddMarked(3);
-    history().Add(FlagsMarked(1), *doc->GetCurrentStore());
+    FLAG_SET again = FlagsMarked(1);
+    again.systemVariables[SV_CHOICE_POINT] = SCRIPT_VALUE::Integer(101);
+    history().Add(again, *doc->GetCurrentStore());  // written as a reference to record 1
     ASSERT_TRUE(CFuncSelect().SaveHistory(4));
     const std::vector<uint8_t> good = ChoiceFile(4);
     history().Clear();
@@ -360,6 +391,18 @@ TEST_F(ChoiceHistoryTest, AFailedLoadLeavesTheHistoryAsItWas) {
         EXPECT_NE(shown[0].find("壊れている"), std::string::npos) << shown[0];
         unchanged();
     }
+    // Kind 2 is neither a whole record nor one that refers back, also in place of a
+    // whole record whose bytes would read as one.
+    std::vector<uint8_t> kind2 = good;
+    ASSERT_EQ(kind2[8 + 16], 0);
+    kind2[8 + 16] = 2;
+    dir.Write("savedata/sel005", kind2);
+    EXPECT_FALSE(CFuncSelect().LoadHistory(5));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("24 バイト目の選択肢 0 の種類 2 が不正です"), std::string::npos) << shown[0];
+    unchanged();
+
     dir.Write("savedata/sel005", good);
     EXPECT_TRUE(CFuncSelect().LoadHistory(5));
     EXPECT_EQ(history().GetRecordCount(), 4u);

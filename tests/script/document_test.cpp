@@ -188,6 +188,46 @@ TEST_F(DocumentTest, ASavedGameLoadsAndResumesAtItsSavePoint) {
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(DocumentTest, AGameSavedInsideAFunctionReturnsAfterTheCallWhenLoaded) {
+    // The function, defined by the script that calls it, saves at its save point and
+    // loads that save at once; the restored game resumes at the save point, runs the
+    // function's tail once, and returns after the call.
+    StartGame(".save resumed\n" + FamilyCall(14, 0, {4, 0, 0, 0}) + R"(
+        push 0
+        ldbf
+        jz fresh
+    )" + FamilyCall(27, 10) + R"(
+    fresh:
+        push 0          ; arguments
+        push 5          ; id
+        defn after
+        push 1
+        push 0
+        stbf
+        savepoint 0
+    )" + FamilyCall(27, 8) + FamilyCall(27, 0, {1}) + FamilyCall(14, 2, {1}) + FamilyCall(27, 1, {1}) +
+              FamilyCall(14, 1, {1}) + R"(
+    resumed:
+        push 0
+        ldbf
+        push 1
+        add
+        push 0
+        stbf            ; counts the runs of the tail
+        ret
+    after:
+        push 5
+        call
+        push 9
+        push 3
+        stbf
+        end
+    )");
+    EXPECT_GT(StepToEnd(), 0);
+    EXPECT_EQ(flags().byteFlags, (std::vector<uint8_t>{2, 0, 0, 9}));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(DocumentTest, AttachRunsCountTextAndPutTheirStateBack) {
     StartGame("end\n");
     std::shared_ptr<CScript> source = Make(U8(u8R"(

@@ -60,6 +60,10 @@ TEST_F(FlagFileTest, FileForm) {
     FLAG_SET back = Parse(std::string(bytes.begin(), bytes.end()));
     full.scriptName.resize(259);
     EXPECT_EQ(back, full);
+
+    // A name field of 260 bytes without a terminator reads as its first 259.
+    std::fill(bytes.begin(), bytes.begin() + 260, 'm');
+    EXPECT_EQ(Parse(std::string(bytes.begin(), bytes.end())).scriptName, std::string(259, 'm'));
 }
 
 TEST_F(FlagFileTest, FamilySizesSavesAndReadsWholeFiles) {
@@ -92,6 +96,12 @@ TEST_F(FlagFileTest, FamilySizesSavesAndReadsWholeFiles) {
     EXPECT_EQ(flags().byteFlags[1999], 5);
     family.SetSizes(10, -1, 4, 2);
     EXPECT_EQ(flags().byteFlags.size(), 2001u);
+    EXPECT_EQ(Messages().size(), 1u);
+    // Sizes up to the bound are made; one past it is refused, shown, and ends the script.
+    family.SetSizes(2001, 3, CFuncFlag::kMaxFlagCount, 2);
+    EXPECT_EQ(flags().tempBytes.size(), static_cast<size_t>(CFuncFlag::kMaxFlagCount));
+    EXPECT_THROW(family.SetSizes(0, CFuncFlag::kMaxFlagCount + 1, 0, 0), CPelmorDoc::tagDOCUMENT_CODE);
+    EXPECT_EQ(flags().wordFlags.size(), 3u);
     EXPECT_EQ(Messages().size(), 1u);
 }
 

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <variant>
 
 #include "app/config_accessors.h"
 #include "app/game_system_getter.h"
 #include "app/xml_document.h"
 #include "app/save_file_names.h"
+#include "platform/clock.h"
 #include "render/sprite_layer.h"
 #include "script/flag_set.h"
 #include "script/func_exec.h"
@@ -35,6 +37,20 @@ std::string ExecCall(int sub, const std::vector<Arg>& args) {
     }
     return source + "push " + std::to_string(sub) + "\npush 29\nfamily\n";
 }
+
+// The staff roll ends by itself 90 seconds in: while one of these lives the clock is the
+// test's, and each of the roll's sleeps lets a second pass.
+class QuickClock {
+public:
+    QuickClock() {
+        plat::test_clock::Enable(1000);
+        plat::test_clock::SetSleepHook([](uint32_t) { plat::test_clock::Advance(1000); });
+    }
+    ~QuickClock() {
+        plat::test_clock::SetSleepHook(nullptr);
+        plat::test_clock::Disable();
+    }
+};
 
 struct Row {
     int sub;
@@ -134,6 +150,8 @@ TEST_F(FuncExecTest, EverySubCommandTakesExactlyItsArgumentsWithAndWithoutAScene
             what += skip ? " under a scene skip" : "";
             std::vector<SCRIPT_VALUE> left;
             try {
+                std::optional<QuickClock> clock;
+                if (row.sub == 990) clock.emplace();
                 left = RunOver(ExecCall(row.sub, row.args));
             } catch (...) {
                 ADD_FAILURE() << what << " threw";
@@ -158,10 +176,16 @@ TEST_F(FuncExecTest, AShakeWhoseSpriteCannotBeMadeIsReportedAndTheScriptGoesOn) 
 }
 
 TEST_F(FuncExecTest, ResultsOfPartsNotThereAreNeutral) {
-    // The extras and the staff roll answer -1; a pop-up picture's id is 0. (The title
+    // The extras answer -1; a pop-up picture's id is 0. The staff roll says once that its
+    // parts could not be made and runs without them to its end, answering 0. (The title
     // runs its page and waits for the player; its own tests drive it.)
     for (int sub : {30, 31, 32}) EXPECT_EQ(RunOver(ExecCall(sub, {}))[0].value, -1) << sub;
-    EXPECT_EQ(RunOver(ExecCall(990, {1}))[0].value, -1);
+    Messages();
+    {
+        QuickClock clock;
+        EXPECT_EQ(RunOver(ExecCall(990, {1}))[0].value, 0);
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{"スタッフロールの作成に失敗しました。"});
     for (int skip : {0, 1}) {
         SetSceneSkip(skip);
         EXPECT_EQ(RunOver(ExecCall(1006, {0, "p.akb", 5, 1}))[0].value, 0) << skip;

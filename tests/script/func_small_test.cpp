@@ -54,10 +54,12 @@ TEST(FuncValueTest, NumbersInTheirWidthAndDigits) {
 
 TEST(FuncValueTest, ANumberIsDrawnAtThePenAndMovesIt) {
     // Half-width digits advance half a 28-pixel cell each, full-width ones a whole cell.
+    // The pen's conversion (variables 34 and 35) moves it neither across nor down.
     for (int fullWidth : {0, 1}) {
         GameHarness game;
         game.SetStartScript(kFlags + FamilyCall(19, 0, {1, 1280, 720, -1, 0}) + FamilyCall(10, 0, {28, 28}) +
                             "push 1\npush 53\nstsv\npush 28\npush 30\nstsv\npush 36\npush 31\nstsv\n"
+                            "push 28\npush 34\nstsv\npush 36\npush 35\nstsv\n"
                             "push 0xFFFFFF\npush 33\nstsv\npush 0\npush 46\nstsv\npush 0\npush 47\nstsv\n"
                             "push 1280\npush 48\nstsv\npush 720\npush 49\nstsv\npush 100\npush 50\nstsv\n"
                             "push 200\npush 51\nstsv\npush 3\npush 41\nstsv\npush " +
@@ -76,6 +78,38 @@ TEST(FuncValueTest, ANumberIsDrawnAtThePenAndMovesIt) {
         EXPECT_EQ(penX, 100 + 3 * (fullWidth ? 28 : 14)) << fullWidth;
         EXPECT_GT(inked, 30) << fullWidth;
     }
+}
+
+// A number in a line is drawn as the story text around it is: on the line's baseline (the
+// pen's conversion down, 40 - 34 = 6 pixels here) and with the text's outline. 「あと３日」
+// written as one text and as text, number and text ink the same pixels.
+TEST(FuncValueTest, ANumberInALineSitsOnItsBaselineWithTheTextsOutline) {
+    auto set = [](int variable, long long value) {
+        return "push " + std::to_string(value) + "\npush " + std::to_string(variable) + "\nstsv\n";
+    };
+    GameHarness game;
+    game.SetStartScript(kFlags + FamilyCall(19, 0, {1, 1280, 720, -1, 0}) + FamilyCall(10, 0, {28, 28}) + set(53, 1) +
+                        set(30, 28) + set(31, 40) + set(34, 28) + set(35, 34) + set(29, 2) + set(32, 0) +
+                        set(33, 0xFFFFFF) + set(46, 0) + set(47, 0) + set(48, 1280) + set(49, 720) + set(40, 1) +
+                        set(41, 0) + set(50, 100) + set(51, 100) + "text \"" + U8(u8"あと３日") + "\"\n" +
+                        set(50, 100) + set(51, 300) + "text \"" + U8(u8"あと") + "\"\n" + FamilyCall(11, 0, {3}) +
+                        "text \"" + U8(u8"日") + "\"\n" + Mark(1) + kIdle);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.RunUntil([] { return Marked(1); }, 2000));
+    int differing = 0, inked = 0;
+    game.OnGameThread([&] {
+        ILayer* layer = GetDocument()->FindSpriteLayer(1)->GetLayer();
+        for (int y = 90; y < 160; ++y)
+            for (int x = 90; x < 100 + 5 * 28; ++x) {
+                const auto* whole = reinterpret_cast<const uint32_t*>(layer->GetPixel(x, y));
+                const auto* parts = reinterpret_cast<const uint32_t*>(layer->GetPixel(x, y + 200));
+                inked += (*whole >> 24) != 0;
+                differing += *whole != *parts;
+            }
+    });
+    EXPECT_GT(inked, 300);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
 }
 
 TEST(FuncScreenTest, TheFadeWithFramesBelowOneIsImmediate) {

@@ -124,6 +124,15 @@ TEST_F(KeyedValueStoreTest, MissingFileLoadsEmptyAndDamagedFilesChangeNothing) {
         ASSERT_EQ(messages.size(), 1u) << file.size();
         EXPECT_NE(messages[0].find("SaveData008.dat は壊れているため読み込めません。"), std::string::npos) << messages[0];
     }
+
+    // A file that is there but cannot be opened (a link to itself: ELOOP, also for root)
+    // is no missing file: it is shown and the store stays as it was.
+    std::filesystem::create_symlink("SaveData009.dat", SaveFile(9));
+    EXPECT_FALSE(store.LoadFile(GetSaveDataFileName(9)));
+    EXPECT_EQ(store, before);
+    std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("SaveData009.dat を読み込めません。"), std::string::npos) << messages[0];
 }
 
 TEST_F(KeyedValueStoreTest, AFailedWriteIsReportedAndKeepsTheOldFile) {

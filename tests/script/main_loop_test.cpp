@@ -113,4 +113,8 @@ TEST_F(MainLoopTest, ATaskThatThrowsIsReportedOnceAndEndsTheProgram) {
     EXPECT_TRUE(Messages().empty());
     g_App.GetTaskList()->Remove(&task);
     EndAsTheProgramDoes();
+    // The failure belonged to the instance that ended: loops run after it (a later
+    // instance, a nested script run) are not ended by it.
+    EXPECT_TRUE(g_App.IsAlive());
+    EXPECT_TRUE(Messages().empty());
 }

@@ -15,6 +15,14 @@ class SaveJournalStartTest : public DocumentFixture {};
 TEST_F(SaveJournalStartTest, TheStartFinishesAnInterruptedSave) {
     dir.Write("savedata/FLAG005", "old");
     dir.Write("savedata/thm009.new", "a save that never reached its journal");
+    // Only the names a save stages are its leftovers.
+    const struct {
+        const char* name;
+        bool removed;
+    } others[] = {{"FLAG001.new", true},   {"sel120.new", true},  {"SaveData007.dat.new", true},
+                  {"FLAG00x.new", false},  {"thm12z.new", false}, {"notes.new", false},
+                  {"FLAG0001.new", false}, {"sel12.new", false}};
+    for (const auto& o : others) dir.Write(std::string("savedata/") + o.name, "");
     {
         CSaveTransaction transaction;
         ASSERT_TRUE(transaction.Put(SaveFileKind::kFlag, 5, {'n', 'e', 'w'}));
@@ -31,6 +39,7 @@ TEST_F(SaveJournalStartTest, TheStartFinishesAnInterruptedSave) {
     EXPECT_FALSE(dir.Exists("savedata/save.jnl"));
     EXPECT_FALSE(dir.Exists("savedata/FLAG005.new"));
     EXPECT_FALSE(dir.Exists("savedata/thm009.new"));
+    for (const auto& o : others) EXPECT_EQ(dir.Exists(std::string("savedata/") + o.name), !o.removed) << o.name;
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -28,6 +28,10 @@ TEST_F(ScriptValueTest, OpcodesComputeTheDesignsValues) {
         {"push 12\npush 10\nand", {0, 8}},
         {"push 12\npush 10\nor", {0, 14}},
         {"pushs \"a\"\npush 1\nand", {0, 0}},
+        // Bit operators want two integers: a string on either side gives the empty value.
+        {"push 12\npushs \"a\"\nor", {0, 0}},
+        {"pushs \"a\"\npush 12\nor", {0, 0}},
+        {"push 12\npushs \"a\"\nand", {0, 0}},
         {"push -1\npush 0\nlt", {0, 1}},
         {"push -1\npush 0\ngt", {0, 0}},
         {"push 3\npush 3\nle", {0, 1}},
@@ -63,6 +67,15 @@ TEST_F(ScriptValueTest, OpcodesComputeTheDesignsValues) {
         EXPECT_EQ(Top(), c.expected) << c.source << " gave {" << Top().type << ", " << Top().value << ", " << Top().text << "}";
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST(ScriptValueBits, AStringOperandGivesTheEmptyValueWhateverItsInteger) {
+    // A string read back from a save keeps the integer it was written with.
+    const SCRIPT_VALUE text(1, 12, "a"), number = SCRIPT_VALUE::Integer(10);
+    for (const auto& [l, r] : {std::pair{text, number}, std::pair{number, text}, std::pair{text, text}}) {
+        EXPECT_EQ(SCRIPT_VALUE::BitAnd(l, r), SCRIPT_VALUE()) << l.type << r.type;
+        EXPECT_EQ(SCRIPT_VALUE::BitOr(l, r), SCRIPT_VALUE()) << l.type << r.type;
+    }
 }
 
 TEST_F(ScriptValueTest, RandomFollowsTheMersenneTwisterOfItsSeed) {

@@ -91,6 +91,27 @@ TEST_F(ScriptVMTest, BadIndexesAreShownReadsGiveTheDefaultAndWritesAreSkipped) {
     EXPECT_EQ(flags().tempBytes, std::vector<uint8_t>(8));
 }
 
+TEST_F(ScriptVMTest, TempElementsThatStraddleTheAreaEndAreOutOfRange) {
+    // Five bytes: u16 element 2 and i32 element 1 begin inside the area and end past it.
+    flags().tempBytes.assign(5, 0);
+    const struct {
+        const char* source;
+        const char* shown;
+    } cases[] = {
+        {"push 2\nldtw", "テンポラリフラグ 2 は範囲外のため読み込めません"},
+        {"push 1\nldtd", "テンポラリフラグ 1 は範囲外のため読み込めません"},
+        {"push -1\npush 2\nsttw\npush 0", "テンポラリフラグ 2 は範囲外のため書き込めません"},
+        {"push -1\npush 1\nsttd\npush 0", "テンポラリフラグ 1 は範囲外のため書き込めません"},
+    };
+    for (const auto& c : cases) {
+        vm().ClearStack();
+        EXPECT_EQ(Run(Make(std::string(c.source) + "\nend\n")), 1) << c.source;
+        EXPECT_EQ(vm().GetStack(), std::vector<SCRIPT_VALUE>{SCRIPT_VALUE()}) << c.source;
+        EXPECT_EQ(Messages(), std::vector<std::string>{std::string(c.shown) + "(0)\ntest.mes"}) << c.source;
+        EXPECT_EQ(flags().tempBytes, std::vector<uint8_t>(5)) << c.source;
+    }
+}
+
 TEST_F(ScriptVMTest, FunctionsTakeTheirArgumentsAsLocalsAndReturnAfterTheCall) {
     flags().valueFlags.resize(1);
     ASSERT_EQ(Run(Make(R"(
@@ -218,7 +239,32 @@ TEST_F(ScriptVMTest, ScriptsThatLeaveTheirCodeEndWithAMessage) {
     }
     // A jump to the very end is allowed and then runs off it.
     EXPECT_EQ(Run(Make("jmp fin\nfin:\n")), 1);
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"スクリプトの終わりを越えて実行しようとしています（test.mes）(0)\ntest.mes"});
+}
+
+TEST_F(ScriptVMTest, StringsAndTheStackEndTheScriptJustPastTheirBound) {
+    // A string may reach the bound exactly; one byte more ends the script, and the
+    // script's caller goes on.
+    doc->SetScript(Make("push 1\nend\n"));
+    doc->CallScript(
+        Make("pushs \"y\"\nadd\npush 0\nstsv\npush 0\nldsv\npushs \"z\"\nadd\npush 2\nend\n", "long.mes"));
+    vm().Push(SCRIPT_VALUE::String(std::string(CScriptVM::kMaxStringLength - 1, 'x')));
+    EXPECT_EQ(RunUntilCode(), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"文字列の長さが 16777216 バイトを超えました(0)\nlong.mes"}));
+    EXPECT_EQ(flags().systemVariables[0].text.size(), CScriptVM::kMaxStringLength);
+    EXPECT_TRUE(vm().GetStack().empty());
+    ASSERT_TRUE(doc->ReturnFromScript());
+    EXPECT_EQ(RunUntilCode(), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_EQ(Top(), SCRIPT_VALUE::Integer(1));
+
+    // The stack may hold as many values as the bound; one more ends the script and
+    // empties it.
+    vm().ClearStack();
+    for (size_t i = 1; i < CScriptVM::kMaxStackValues; ++i) vm().Push({});
+    EXPECT_EQ(Run(Make("push 1\npush 2\nend\n")), CPelmorDoc::DOCUMENT_END_SCRIPT);
+    EXPECT_TRUE(vm().GetStack().empty());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"スタックに積まれた値が 1048576 個を超えました(0)\ntest.mes"}));
 }
 
 TEST_F(ScriptVMTest, FamiliesByIdAndTheErrorFormat) {

@@ -184,6 +184,25 @@ TEST_F(ScriptTextTest, NestedRunRecordsItsEscapeAndClosesWithAZero) {
     EXPECT_EQ(Entry()->messageText.Bytes(), Bytes({0x82, 0xA0, 0}));
 }
 
+TEST_F(ScriptTextTest, EntryWithANestedRunReplaysWholeWithEveryByteRecorded) {
+    // The entry's recorded code is replayed as the backlog rows do: all the main text
+    // draws (4 bytes: あ and う), not only what stands before the nested run's end.
+    for (uint32_t status : {uint32_t{STATUS_RECORD}, uint32_t{STATUS_RECORD | STATUS_RECORD_CODE}}) {
+        NewDocument();
+        doc->SetStatusWord(status);
+        doc->SetScript(Make(std::string(kHistory) + U8(u8"text k\"あ\"\nesc 1\ntext k\"い\"\nend\ntext k\"う\"\nend\n")));
+        EXPECT_EQ(RunUntilCode(), 1);
+        ASSERT_NE(Entry(), nullptr);
+        std::vector<uint8_t> replay = Bytes({0, 0, 0, 0, 0, 0, 0, 0});  // no save or choice points
+        const std::vector<uint8_t>& code = Entry()->recordedCode.Bytes();
+        replay.insert(replay.end(), code.begin(), code.end());
+        CScript recorded;
+        recorded.LoadBytes("entry", replay);
+        EXPECT_EQ(doc->RunAttachScript(recorded, 0), 4) << std::hex << status;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ScriptTextTest, ClosingMarksMayStandTwoPastTheRightEdge) {
     const RECT area{40, 0, 100, 720};
     const char* mark = "。";

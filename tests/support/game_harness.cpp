@@ -516,6 +516,15 @@ void GameHarness::Press(int x, int y, uint32_t holdMs, uint32_t down, uint32_t u
     });
 }
 
+void GameHarness::ClickWithinOnePump(int x, int y) {
+    OnGameThread([=] {
+        const plat::Point client = PointAt(x, y);
+        Post(WM_MOUSEMOVE, 0, client);
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, client);
+        Post(WM_LBUTTONUP, 0, client);
+    });
+}
+
 void GameHarness::HoldKey(unsigned virtualKey) {
     OnGameThread([virtualKey] {
         plat::SetKeyDown(virtualKey, true);

@@ -108,6 +108,9 @@ public:
     void MoveMouse(int x, int y);
     void Click(int x, int y, uint32_t holdMs = 80);
     void RightClick(int x, int y, uint32_t holdMs = 80);
+    // A left click whose press and release reach the game in one message pump, as
+    // synthetic input and some remote desktops deliver them.
+    void ClickWithinOnePump(int x, int y);
     // One notch of the mouse wheel at (x, y): up (away from the player) when `up`.
     void Wheel(int x, int y, bool up);
     // Keys by Windows virtual-key code (VK_RETURN, VK_LCONTROL, ...).

@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-Xvfb::Xvfb(int width, int height) {
+Xvfb::Xvfb(int width, int height, CoreFonts fonts) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
     // SDL loads the X libraries itself and unloads them when video ends; the leak checker
     // then cannot name the library behind what Xlib keeps for the process. Holding them
@@ -32,8 +32,12 @@ Xvfb::Xvfb(int width, int height) {
         pid_t pid = fork();
         if (pid == 0) {
             freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
+            if (fonts == CoreFonts::BuiltInOnly)
+                execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                      "-fp", "built-ins", static_cast<char*>(nullptr));
+            else
+                execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         if (pid < 0) return;
@@ -60,6 +64,58 @@ void Xvfb::Stop() {
         waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+}
+
+WindowManager::WindowManager(const std::string& display) {
+    if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stderr);
+        freopen("/dev/null", "w", stdout);
+        setenv("DISPLAY", display.c_str(), 1);
+        execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) return;
+    // It manages the screen once it has named itself on the root window.
+    const std::string check = "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window";
+    for (int i = 0; i < 100; ++i) {
+        if (std::system(check.c_str()) == 0) {
+            pid_ = pid;
+            return;
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+UseXDisplay::UseXDisplay(const std::string& display) {
+    Set("DISPLAY", display);
+    Set("SDL_VIDEODRIVER", "x11");
+    Set("SDL_RENDER_DRIVER", "software");
+}
+
+UseXDisplay::~UseXDisplay() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->second)
+            setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            unsetenv(it->first.c_str());
+    }
+}
+
+void UseXDisplay::Set(const char* name, const std::string& value) {
+    const char* previous = std::getenv(name);
+    saved_.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
+    setenv(name, value.c_str(), 1);
 }
 
 bool TakeScreenshot(const std::string& display, const std::string& pngPath, Screenshot* shot) {

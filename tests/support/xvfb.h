@@ -5,15 +5,21 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
 
 class Xvfb {
 public:
+    // The server's core fonts: those the system has installed, or only the server's
+    // built-in ones, as on most current desktops (where Xlib's own dialogs cannot draw).
+    enum class CoreFonts { Installed, BuiltInOnly };
+
     // Starts Xvfb on a free display with one screen of the given size (24-bit).
-    Xvfb(int width = 1600, int height = 1000);
+    Xvfb(int width = 1600, int height = 1000, CoreFonts fonts = CoreFonts::Installed);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -28,6 +34,38 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// A window manager (openbox) on an X server, which frames the windows as a desktop does,
+// for as long as it lives.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // False when openbox is not installed or did not take the screen.
+    bool Running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Points the program's video at an X server for as long as it lives (DISPLAY, SDL's x11
+// driver and its software renderer, so that no GL driver is loaded and left behind),
+// then puts the environment back as it was, so that later tests of the same program run
+// headless again.
+class UseXDisplay {
+public:
+    explicit UseXDisplay(const std::string& display);
+    ~UseXDisplay();
+    UseXDisplay(const UseXDisplay&) = delete;
+    UseXDisplay& operator=(const UseXDisplay&) = delete;
+
+private:
+    void Set(const char* name, const std::string& value);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 struct Screenshot {

@@ -3,7 +3,8 @@
 //   mesrun GAMEDIR SCRIPT.mes
 //
 // The document starts as the game starts it (its Init), with SCRIPT.mes as the start-up
-// script: a loose file of that name in GAMEDIR or a member of its script archive. The
+// script: the file at that path (absolute, or from the current folder) when there is
+// one, else a loose file of that name in GAMEDIR or a member of its script archive. The
 // script runs from pc 0, step by step as the game runs it, until its final opcode 0.
 // Then one line is printed per value that differs (type, integer or text) from what it
 // was right after Init, in this order and by index:
@@ -32,6 +33,7 @@
 #include "app/pelmor_app.h"
 #include "app/pelmor_view.h"
 #include "app/xml_document.h"
+#include "platform/file.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/sjis.h"
@@ -39,6 +41,7 @@
 #include "render/direct3d_app.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
+#include "script/script.h"
 
 namespace {
 
@@ -108,7 +111,30 @@ void StopFrame() {
     plat::QuitVideo();
 }
 
+// The script at `path` when that names a file: the user's own file, read as it is (the
+// game's rule that names from data stay inside its folders is for names from data).
+// Null when there is no such file; throws CString (Shift-JIS) when it cannot be had.
+std::shared_ptr<CScript> LoadScriptFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (!plat::ReadWholeFile(path, bytes, &error))
+        throw CString(plat::Utf8ToSjis(path + ": cannot read: " + plat::ErrorText(error)));
+    auto script = std::make_shared<CScript>();
+    // Named as a script of the game is, by its file name.
+    script->LoadBytes(plat::Utf8ToSjis(std::filesystem::path(path).filename().string()), std::move(bytes));
+    return script;
+}
+
 int Run(const std::string& gameDir, const std::string& scriptName) {
+    // A path is taken from the current folder, before the game's folder becomes it.
+    std::shared_ptr<CScript> scriptFile;
+    try {
+        scriptFile = LoadScriptFile(scriptName);
+    } catch (const CString& text) {
+        return Fail(text);
+    }
     std::error_code ec;
     std::filesystem::path game = std::filesystem::canonical(gameDir, ec);
     if (ec || !std::filesystem::is_directory(game)) return Fail(gameDir + ": no such game folder");
@@ -131,7 +157,10 @@ int Run(const std::string& gameDir, const std::string& scriptName) {
     CPelmorDoc* doc = nullptr;
     try {
         doc = GetDocument();
-        doc->Init();
+        if (scriptFile)
+            doc->InitWithStartScript(std::move(scriptFile));
+        else
+            doc->Init();
     } catch (const CExecException& e) {
         StopFrame();
         return Fail(e.GetText());
