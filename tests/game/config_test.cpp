@@ -13,7 +13,7 @@
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "script/pelmor_doc.h"
-#include "tests/game/coded_sheet.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 

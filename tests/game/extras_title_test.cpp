@@ -7,7 +7,7 @@
 #include "script/flag_set.h"
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
-#include "tests/game/coded_sheet.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/game_values.h"
 #include "tests/game/title_sheet.h"
 #include "tests/support/game_harness.h"

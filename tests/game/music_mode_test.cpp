@@ -19,7 +19,7 @@
 #include "screens/music_mode.h"
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
-#include "tests/game/coded_sheet.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/extras_script.h"
 #include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"

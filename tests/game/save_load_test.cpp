@@ -14,7 +14,7 @@
 #include "platform/sjis.h"
 #include "script/flag_set.h"
 #include "script/value_file.h"
-#include "tests/game/coded_sheet.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
 

@@ -11,7 +11,7 @@
 #include "app/input.h"
 #include "platform/win_defs.h"
 #include "script/pelmor_doc.h"
-#include "tests/game/coded_sheet.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/extras_script.h"
 #include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"

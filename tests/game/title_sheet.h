@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tests/game/coded_sheet.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/support/game_harness.h"
 
 namespace title_sheet {
