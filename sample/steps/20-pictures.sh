@@ -12,7 +12,9 @@
 # NAME.AKB): flat colours, one for each part and state, that tests can tell apart (among
 # them the save and load pages' sheet SAVE_P.AKB and their covers SAVE_COVER.AKB and
 # LOAD_COVER.AKB, the ending's letter LETTER.AKB, and the staff roll's title cards
-# STAFF00_T.AKB-STAFF02_T.AKB and its 2800-high credits STAFF_T.AKB).
+# STAFF00_T.AKB-STAFF02_T.AKB and its 2800-high credits STAFF_T.AKB). The system pages'
+# pictures get their labels, pictures/labels/NAME.png (made by make_labels.py), laid over
+# the painted rectangles.
 set -euo pipefail
 
 pictures="$SAMPLE/pictures"
@@ -26,7 +28,9 @@ trap 'rm -rf "$work"' EXIT
 
 for recipe in "$pictures"/coded/*.txt; do
   name=$(basename "$recipe" .txt)
-  "$TOOLS/akbtool" paint "$recipe" "$work/${name^^}.AKB"
+  labels=()
+  [ -e "$pictures/labels/$name.png" ] && labels=(--over "$pictures/labels/$name.png")
+  "$TOOLS/akbtool" paint "$recipe" "$work/${name^^}.AKB" "${labels[@]}"
 done
 
 mapfile -t files < <(find "$SAMPLE/layer" "$work" -maxdepth 1 -type f | LC_ALL=C sort)

@@ -20,7 +20,7 @@ constexpr int kTextLeft = 260, kTextTop = 464 + 60, kCell = 28, kLine = 36;
 constexpr int kFirstLineLength = 24;
 // The backlog's rows: 207 apart from y 34; the voice button's cell in the coded sheet.
 int RowTop(int r) { return 34 + 207 * r; }
-constexpr uint32_t kVoiceButton = 0x906010;
+constexpr uint32_t kVoiceButton = 0x293D64;  // part 9, normal
 
 CMesWnd* Window() {
     CGameSystem* hub = FindGameSystem();

@@ -13,6 +13,7 @@
 #include "platform/win_defs.h"
 #include "platform/window.h"
 #include "script/pelmor_doc.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 
@@ -22,10 +23,11 @@ namespace {
 
 uint32_t At(const GameHarness::Frame& frame, int x, int y) { return frame.At(x, y) & 0xFFFFFF; }
 
-// Tab t (column c of the sheet) in a state, on each page's sheet.
-uint32_t ConfigTab(int column, int state) { return 0x0000C0u | (0x80u + 0x10u * column) << 16 | (0x30u + 0x30u * state) << 8; }
-uint32_t SoundTab(int column, int state) { return 0x0000D0u | (0x80u + 0x10u * column) << 16 | (0x30u + 0x30u * state) << 8; }
-constexpr uint32_t kBand = 0x202840, kConfigCover = 0x283848, kSoundCover = 0x2A3A30;
+// Tab t (column c of the sheet, part 40 + c on both pages' sheets) in a state; its colour
+// is read inside its top left corner, clear of its label. The covers tell the pages apart.
+uint32_t Tab(int column, int state) { return coded_sheet::Part(40 + column, state); }
+constexpr int kTabTop = 663 + 2, kTabX[2] = {44 + 2, 104 + 2};  // the first two tabs
+constexpr uint32_t kBand = 0x161E2E, kConfigCover = 0x141C2A, kSoundCover = 0x151C2A;
 
 // The configuration command of the window's menu, the window brought to the front first
 // (no window manager does that here).
@@ -57,9 +59,9 @@ TEST(ConfigPages, TheConfigurationOpensOverTheStoryAndKeepsWhatTheMouseSets) {
     ASSERT_FALSE(frame.pixels.empty());
     EXPECT_EQ(At(frame, 600, 5), 0x000000u);          // the black top strip
     EXPECT_EQ(At(frame, 600, 680), kBand);             // the bottom band
-    EXPECT_EQ(At(frame, 44 + 20, 663 + 30), ConfigTab(0, 2));  // this page's tab
-    EXPECT_EQ(At(frame, 104 + 20, 663 + 30), ConfigTab(1, 0));
-    EXPECT_EQ(At(frame, 500, 480), kConfigCover);
+    EXPECT_EQ(At(frame, kTabX[0], kTabTop), Tab(0, coded_sheet::kPressed));  // this page's tab
+    EXPECT_EQ(At(frame, kTabX[1], kTabTop), Tab(1, coded_sheet::kNormal));
+    EXPECT_EQ(At(frame, 650, 480), kConfigCover);
     // The colour sample lets the scene show through the background's hole.
     const uint32_t sample = At(frame, 420, 500);
     EXPECT_NE(sample, kConfigCover);
@@ -93,7 +95,7 @@ TEST(ConfigPages, TheSoundPageTurnsDownTheMusicThatPlays) {
     GameHarness::Frame frame = game.LastFrame();
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(At(frame, 600, 5), 0x000000u);
-    EXPECT_EQ(At(frame, 104 + 20, 663 + 30), SoundTab(1, 2));
+    EXPECT_EQ(At(frame, kTabX[1], kTabTop), Tab(1, coded_sheet::kPressed));
     EXPECT_EQ(At(frame, 640, 100), kSoundCover);
 
     game.TakeSound();

@@ -7,6 +7,7 @@
 #include "script/flag_set.h"
 #include "script/func_music.h"
 #include "script/pelmor_doc.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/game_values.h"
 #include "tests/game/title_sheet.h"
 #include "tests/support/game_harness.h"
@@ -42,28 +43,28 @@ TEST(ExtrasFromTitle, TheSceneReplayAndTheMusicRoomOpenFromTheTitle) {
     game.RunFor(2500);
     // The scene replay: scene 1's thumbnail, and 10 %.
     GameHarness::Frame frame = game.LastFrame();
-    EXPECT_EQ(At(frame, 173 + 150, 204 + 80), Rgb(20, 80, 160));
-    EXPECT_EQ(At(frame, 492 + 150, 204 + 80), Rgb(60, 60, 70));
+    EXPECT_EQ(At(frame, 173 + 150, 204 + 24), Rgb(20, 80, 160));
+    EXPECT_EQ(At(frame, 492 + 150, 204 + 24), Rgb(0x30, 0x34, 0x3C));  // locked
 
     // Its music tab: the first track unlocked, the second locked; the first played is
     // heard.
     ClickOn(game, 80, 460 + 64);
     game.RunFor(2500);
     frame = game.LastFrame();
-    EXPECT_EQ(At(frame, 628, 197 + 28), Rgb(40, 0, 128));
-    EXPECT_EQ(At(frame, 628, 267 + 28), Rgb(220, 8, 128));
+    EXPECT_EQ(At(frame, 628, 197 + 28), coded_sheet::Part(0, coded_sheet::kNormal));
+    EXPECT_EQ(At(frame, 628, 267 + 28), coded_sheet::Part(1, coded_sheet::kUnavailable));
     // The title's music makes way; the looping third track is heard.
     EXPECT_TRUE(game.RunUntil([] { return !CFuncMusic().IsPlaying(0); }, 8000));
     game.TakeSound();
     ClickOn(game, 628, 337 + 28);
     game.RunFor(500);
     EXPECT_GT(Rms(game.TakeSound()), 100.0);
-    EXPECT_EQ(At(game.LastFrame(), 628, 337 + 28), Rgb(160, 16, 128));
+    EXPECT_EQ(At(game.LastFrame(), 628, 337 + 28), coded_sheet::Part(2, coded_sheet::kPressed));  // playing
 
     // Cancel stops it and the room stays.
     game.RightClick(640, 100);
     game.RunFor(500);
-    EXPECT_EQ(At(game.LastFrame(), 628, 337 + 28), Rgb(40, 16, 128));
+    EXPECT_EQ(At(game.LastFrame(), 628, 337 + 28), coded_sheet::Part(2, coded_sheet::kNormal));
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
 }
 
@@ -97,7 +98,7 @@ TEST(ExtrasFromTitle, EachExtraLeftByBackOrCancelReturnsToTheTitlesExtrasPage) {
         SCOPED_TRACE(c.name);
         ClickOn(game, Middle(c.button), kLineMiddle);
         game.RunFor(2000);
-        ASSERT_NE(game.LastFrame().At(640, 250), kTitleBand) << "the extra runs";
+        ASSERT_NE(game.LastFrame().At(kBandX, kBandY), kTitleBand) << "the extra runs";
 
         if (c.byCancel)
             game.RightClick(640, 100);
@@ -105,7 +106,7 @@ TEST(ExtrasFromTitle, EachExtraLeftByBackOrCancelReturnsToTheTitlesExtrasPage) {
             ClickOn(game, kBackX, kBackY);
         game.RunFor(2500);
         GameHarness::Frame frame = game.LastFrame();
-        EXPECT_EQ(frame.At(640, 250), kTitleBand);
+        EXPECT_EQ(frame.At(kBandX, kBandY), kTitleBand);
         EXPECT_EQ(frame.At(Middle(0), kLineMiddle), kTitleGround);
         for (int b = 6; b < 10; ++b) EXPECT_GE(RowShown(frame, b), 0) << b;
     }

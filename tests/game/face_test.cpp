@@ -1,14 +1,20 @@
 // The sample story's face sequences as a player sees them: the evening coming over the
 // background a little into its line, and her face beside the window on her named line,
 // coming in with the window and changing to a smile half a second later; afterwards the
-// saved state names her new face.
+// saved state names her new face. Her face stands beside her line only: not beside the
+// unnamed lines after it, nor beside a new game's lines after a return to the title.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
+#include "platform/win_defs.h"
+#include "platform/window.h"
 #include "script/keyed_value_store.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
+#include "tests/game/message_window_probe.h"
 #include "tests/support/game_harness.h"
 
 using testing_support::GameHarness;
@@ -28,6 +34,22 @@ constexpr uint32_t kBlush = 0xF08080;
 constexpr uint32_t kEveningSky = 0xE69138;
 
 bool Icon(const GameHarness::Frame& frame) { return IconShown(frame, 1137, kWindowTop + 124); }
+
+// Either of her faces, or its collar, at the face's place beside the window.
+bool FaceShown(const GameHarness::Frame& frame) {
+    for (uint32_t colour : {kFirstFace, kSecondFace})
+        if (Rgb(frame.At(100, 550)) == colour) return true;
+    for (uint32_t colour : {kFirstCollar, kSecondCollar})
+        if (Rgb(frame.At(100, 700)) == colour) return true;
+    return false;
+}
+
+// Moves the story on from message `id` once it waits for its click.
+void ClickAt(GameHarness& game, int id) {
+    ASSERT_TRUE(AtClickWait(game, id)) << id;
+    game.RunFor(300);
+    game.Click(640, 300);
+}
 
 std::string RecordText(GameHarness& game, uint16_t group) {
     std::string text = "(none)";
@@ -89,5 +111,39 @@ TEST(SampleGameFaces, TheEveningComesAndHerFaceChangesAfterItsDelay) {
     EXPECT_EQ(RecordText(game, 91), "c_face01_e1.akb");
 
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(game.Quit());
+}
+
+// The return to the title here goes straight on to a new game (sample_game_start.h).
+TEST(SampleGameFaces, HerFaceStandsBesideHerLineOnly) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start());
+    for (int id : {0, 1, 2, 3}) ClickAt(game, id);
+    ASSERT_TRUE(AtClickWait(game, 4));
+    game.RunFor(300);
+    ASSERT_TRUE(FaceShown(game.LastFrame())) << "her line";
+
+    // Back to the title during her line, and a new game: its lines have no face.
+    game.OnGameThread([] {
+        plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        FindDocument()->AppEventOp(1, CAppEvent::kReturn);
+    });
+    game.RunFor(1000);
+    game.MoveMouse(541, 320);  // the question's Yes
+    game.RunFor(100);
+    game.Click(541, 320);
+    for (int id : {0, 1}) {
+        ASSERT_TRUE(AtClickWait(game, id)) << id;
+        game.RunFor(300);
+        EXPECT_FALSE(FaceShown(game.LastFrame())) << "the new game's message " << id;
+        game.Click(640, 300);
+    }
+
+    // Her line again with her face; the evening's line after it is no one's.
+    for (int id : {2, 3, 4}) ClickAt(game, id);
+    ASSERT_TRUE(AtClickWait(game, 8));
+    game.RunFor(300);
+    EXPECT_FALSE(FaceShown(game.LastFrame())) << "the evening's line";
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
     EXPECT_TRUE(game.Quit());
 }

@@ -20,6 +20,7 @@
 #include "script/game_status.h"
 #include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/extras_script.h"
 #include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
@@ -29,11 +30,19 @@ using namespace extras_script;
 
 namespace {
 
-uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
 uint32_t At(const GameHarness::Frame& frame, int x, int y) { return frame.At(x, y) & 0xFFFFFF; }
 // List row r's colour.
 uint32_t RowAt(const GameHarness::Frame& frame, int r) { return At(frame, 228 + 400, 197 + 70 * r + 28); }
-uint32_t Track(int t, int row) { return Rgb(40 + 60 * row, 8 * t, 128); }
+// Track t in row r of the list is part t of its sheet in state r.
+uint32_t Track(int t, int row) { return coded_sheet::Part(t, row); }
+// The room's own controls: scroll up (part 0), scroll down (part 1), the scroll knob
+// (part 3) and the volume knob (part 4), read inside their edges, clear of their marks;
+// the volume slider's fill.
+constexpr uint32_t kUpUnavailable = coded_sheet::Part(0, coded_sheet::kUnavailable);
+constexpr uint32_t kDownUnavailable = coded_sheet::Part(1, coded_sheet::kUnavailable);
+constexpr uint32_t kScrollKnob = coded_sheet::Part(3, coded_sheet::kNormal);
+constexpr uint32_t kVolumeKnob = coded_sheet::Part(4, coded_sheet::kNormal);
+constexpr uint32_t kVolumeFill = 0x466EAA;
 enum { kNormal = 0, kHovered = 1, kPlaying = 2, kLocked = 3 };
 
 bool MusicPlays(GameHarness& game) {
@@ -61,7 +70,7 @@ TEST(MusicRoom, ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {
     game.RunUntil(2000);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(RowAt(game.LastFrame(), r), Track(r, kLocked)) << r;
     // The scroll-up arrow is disabled at the top.
-    EXPECT_EQ(At(game.LastFrame(), 1150 + 40, 185 + 28), Rgb(220, 200, 40));
+    EXPECT_EQ(At(game.LastFrame(), 1150 + 3, 185 + 3), kUpUnavailable);
     game.Click(228 + 400, 197 + 28);
     game.RunFor(500);
     EXPECT_FALSE(MusicPlays(game));
@@ -74,7 +83,7 @@ TEST(MusicRoom, ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {
     game.RunFor(100);
     GameHarness::Frame frame = game.LastFrame();
     EXPECT_EQ(RowAt(frame, 0), Track(13, kLocked));
-    EXPECT_EQ(At(frame, 1190, 253 + 112 + 27), Rgb(40, 200, 160));
+    EXPECT_EQ(At(frame, 1190, 253 + 112 + 10), kScrollKnob);
     // The wheel scrolls to the last five, never further; all 30 are locked.
     for (int i = 0; i < 14; ++i) {
         game.OnGameThread([] { GetInput()->GetMouse()->SetWheel(-120); });
@@ -82,8 +91,8 @@ TEST(MusicRoom, ListAndKnobFollowTheTopAndLockedTracksTakeNoDecide) {
     }
     frame = game.LastFrame();
     for (int r = 0; r < 5; ++r) EXPECT_EQ(RowAt(frame, r), Track(25 + r, kLocked)) << r;
-    EXPECT_EQ(At(frame, 1190, 253 + 216 + 27), Rgb(40, 200, 160));
-    EXPECT_EQ(At(frame, 1150 + 40, 535 + 28), Rgb(220, 200, 80));
+    EXPECT_EQ(At(frame, 1190, 253 + 216 + 10), kScrollKnob);
+    EXPECT_EQ(At(frame, 1150 + 3, 535 + 3), kDownUnavailable);
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
 }
 
@@ -155,7 +164,7 @@ TEST(MusicRoom, TheSliderSetsTheMusicVolumeOfEveryChannelAndTheMoviesAndIsStored
     ASSERT_TRUE(game.Start());
     game.RunUntil(2000);
     // The knob stands at half the slider.
-    EXPECT_EQ(At(game.LastFrame(), 757 + 135 + 12, 576), Rgb(240, 240, 0));
+    EXPECT_EQ(At(game.LastFrame(), 757 + 135 + 2, 576), kVolumeKnob);
     // The movies follow the music.
     game.OnGameThread([] { FindMovieVolume()->Set(CMovieVolume::TYPE_MUSIC, 0); });
     // Pressed on the slider, dragged to its right end and let go.
@@ -170,7 +179,7 @@ TEST(MusicRoom, TheSliderSetsTheMusicVolumeOfEveryChannelAndTheMoviesAndIsStored
     });
     game.MoveMouse(640, 100);
     game.RunFor(100);
-    EXPECT_EQ(At(game.LastFrame(), 757 + 270 + 12, 576), Rgb(240, 240, 0));
-    EXPECT_EQ(At(game.LastFrame(), 768 + 200, 576), Rgb(48, 112, 192));
+    EXPECT_EQ(At(game.LastFrame(), 757 + 270 + 2, 576), kVolumeKnob);
+    EXPECT_EQ(At(game.LastFrame(), 768 + 200, 576), kVolumeFill);
     EXPECT_TRUE(game.TakeMessageBoxes().empty());
 }

@@ -1,9 +1,10 @@
 // The whole sample game played through as a player plays it, headless: from the title a
 // new game, the story with its backlog, a save with a comment, the settings pages, the
 // movies, the night and the choice; the second branch, back to the title from the menu,
-// the load page and the extras the play has opened; then the save continued, the first
-// branch through the epilogue and the ending (the letter, the staff roll cancelled) to
-// the title again.
+// the load page and the extras the play has opened; then the save continued to the night,
+// back to the title while its warning light pulses, the choice's automatic save loaded,
+// the first branch through the epilogue and the ending (the letter, the staff roll
+// cancelled) to the title again, and a second new game.
 // At each named checkpoint the frame is compared with its stored reference
 // (data/playthrough/NAME.sha256, with NAME.png to look at) and the sound is heard or not
 // as the scene has it. VESS_REFRESH_PLAYTHROUGH=1 rewrites the references instead.
@@ -53,6 +54,8 @@ constexpr int kSceneX = 640, kSceneY = 300;
 int Row(int r) { return 34 + 207 * r; }
 // The dialogs' Yes, and the save comment's.
 constexpr int kYesX = 541, kYesY = 320, kNoteYesY = 400;
+// The load page's automatic save panel.
+constexpr int kAutomaticPanelX = 982, kAutomaticPanelY = 80;
 
 // A waiting message window on message `id`.
 Step Message(int id) {
@@ -224,9 +227,21 @@ std::vector<Step> Route() {
         Wait(300),
         Next(),
         Message(11),
-        Wait(300),
-        Next(),
+        // Back to the title while the warning light pulses: the title comes without it.
+        Wait(500),
+        ReturnToTitle(),
+        Wait(1000),
+        Click(kYesX, kYesY),
+        Wait(6000),
+        Checkpoint("title-after-night", kHeard),
+        // The choice's automatic save loaded from the title: the choice over the night's
+        // scene, its characters standing, no music.
+        Click(kLoad, kTitleLine),
+        Wait(1500),
+        Click(kAutomaticPanelX, kAutomaticPanelY),
         ChoiceShown(),
+        Wait(1000),
+        Checkpoint("choice-loaded", kSilent),
         Click(640, 130 + 35),
         Message(6),
         Wait(300),
@@ -257,6 +272,14 @@ std::vector<Step> Route() {
         RightClick(640, 300),
         Wait(5000),
         Checkpoint("title-after-ending", kHeard),
+        // A second new game: its second line has no face beside it.
+        Click(kStart, kTitleLine),
+        Message(0),
+        Wait(300),
+        Next(),
+        Message(1),
+        Wait(300),
+        Checkpoint("second-new-game", kHeard),
     };
 }
 

@@ -2,13 +2,19 @@
 // starts there, past the first scene): the picture is black and the evening fades in, a line counts the days with a number, the ground
 // shakes, and three answers are offered above the message window, the third greyed. Each
 // of the two that may be chosen, by mouse and by the keys, sets its flag and leads to a
-// line of its own.
+// line of its own. A game loaded at the choice finds its scene as the night left it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "frame/app_event.h"
+#include "frame/pelmor_view.h"
+#include "media/wave_manager.h"
 #include "platform/win_defs.h"
+#include "platform/window.h"
 #include "render/sprite_layer.h"
 #include "scene/area_map.h"
 #include "scene/mes_wnd.h"
@@ -18,6 +24,7 @@
 #include "script/game_status.h"
 #include "script/pelmor_doc.h"
 #include "tests/game/frame_probe.h"
+#include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
 #include "tests/support/sample_game_start.h"
 
@@ -148,3 +155,52 @@ TEST(SampleChoice, TheSecondAnswerByMouse) { TakeAnswer(2, false); }
 TEST(SampleChoice, TheFirstAnswerByKeys) { TakeAnswer(1, true); }
 TEST(SampleChoice, TheFirstAnswerByMouse) { TakeAnswer(1, false); }
 TEST(SampleChoice, TheSecondAnswerByKeys) { TakeAnswer(2, true); }
+
+// The automatic save made as the choice opened, loaded from the title's load page after
+// a return from the second answer's line: the choice comes back over the night's scene,
+// the evening's picture with the two standing in it (she has not come in before here, as
+// this game started at night), not over the title's picture; no music plays, as none
+// played at night; and the game is its own again (status bit 0x1000 clear).
+TEST(SampleChoice, ALoadAtTheChoiceBuildsItsSceneAgain) {
+    constexpr uint32_t kHair = 0x5B3A29, kShirt = 0x38761D;  // her hair and his shirt
+    GameHarness game;
+    StartAtNight(game);
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(PlayToTheChoice(game));
+    ASSERT_TRUE(std::filesystem::exists(game.Folder().File("savedata/SaveData111.dat")));
+    const std::vector<AREA_RECORD> rows = Rows(game);
+    ASSERT_EQ(rows.size(), 3u);
+    game.Click((rows[1].left + rows[1].right) / 2, (rows[1].top + rows[1].bottom) / 2);
+    ASSERT_TRUE(game.RunUntil([&] { return IconShown(game.LastFrame(), 1137, kWindowTop + 124); }, 10000));
+
+    // The window menu's return to the title (the title's own now), its question's Yes,
+    // the title's load button and the load page's automatic panel.
+    testing_support::StartAtTitle(game.Folder());
+    game.OnGameThread([] {
+        plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        FindDocument()->AppEventOp(1, CAppEvent::kReturn);
+    });
+    game.RunFor(1000);
+    for (auto [x, y, wait] : {std::tuple{541, 320, 5000}, {573, 686, 1500}, {982, 80, 0}}) {
+        game.MoveMouse(x, y);
+        game.RunFor(100);
+        game.Click(x, y);
+        game.RunFor(wait);
+    }
+    ASSERT_TRUE(game.RunUntil(ChoiceShown, 15000));
+    game.RunFor(1000);
+    const GameHarness::Frame frame = game.LastFrame();
+    EXPECT_TRUE(EveningSky(frame.At(kSkyX, kSkyY))) << std::hex << frame.At(kSkyX, kSkyY);
+    EXPECT_EQ(frame.At(119, 300) & 0xFFFFFFu, kHair);
+    EXPECT_EQ(frame.At(1040, 400) & 0xFFFFFFu, kShirt);
+    bool musicPlays = true;
+    game.OnGameThread([&] {
+        musicPlays = false;
+        for (auto& channel : FindDocument()->GetSoundChannels(CPelmorDoc::kMusicChannels))
+            musicPlays = musicPlays || channel->IsPlaying();
+    });
+    EXPECT_FALSE(musicPlays);
+    EXPECT_EQ(SystemInt(game, 55) & 0x1000, 0);
+    EXPECT_TRUE(game.TakeMessageBoxes().empty());
+    EXPECT_TRUE(game.Quit());
+}

@@ -1,7 +1,7 @@
 // The sample game as a player sees it: its background with two standing characters and
 // the message window over it, the first line typed in a character at a time, the
 // click-wait icon once it is all there, the next line after a click, and the line of hers
-// with her name above it.
+// with her name above it. The help menu's manual page is in the game's folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/str_util.h"
+#include "platform/file.h"
 #include "script/flag_set.h"
 #include "script/pelmor_doc.h"
 #include "script/value_file.h"
@@ -158,7 +160,7 @@ TEST(SampleGame, BothCharactersStandInTheirPlacesAndHerLineIsNamed) {
 // box and the exit question over it. No puts the scene back as it was; Yes ends the game
 // cleanly, keeping the already-read record and the global flags.
 TEST(SampleGame, TheCloseBoxAsksWhetherToEndTheGame) {
-    constexpr uint32_t kBox = 0xFF2A3B4C, kExitRow = 0xFFD04010;  // the coded dialog sheet
+    constexpr uint32_t kBox = 0xFF1E2A42, kExitRow = 0xFF1F2A42;  // the coded dialog sheet
     constexpr int kYesX = 541, kNoX = 741, kButtonY = 320;
     GameHarness game;
     // The system flag file of an earlier play, which the exit merges the global flags into.
@@ -220,6 +222,20 @@ TEST(SampleGame, TheSessionsCloseDuringTheExitConfirmationEndsTheGame) {
     game.RunUntil(3000);
     game.CloseBox();
     game.RunFor(1000);
-    EXPECT_EQ(game.LastFrame().At(410, 238), 0xFFD04010u);  // the exit question
+    EXPECT_EQ(game.LastFrame().At(410, 238), 0xFF1F2A42u);  // the exit question
     EXPECT_TRUE(game.Quit());
+}
+
+// The help menu opens the page that string 109 names in the folder "manual" of the game's
+// folder: the sample build puts its how-to-play page there.
+TEST(SampleGame, TheHelpMenusManualPageIsInTheGameFolder) {
+    const char* build = std::getenv("VESS_BINARY_DIR");
+    const std::filesystem::path page =
+        std::filesystem::path(build ? build : ".") / "game" / "manual" / LoadStringResource(109);
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    ASSERT_TRUE(plat::ReadWholeFile(page.string(), bytes, &error)) << page;
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("<meta charset=\"UTF-8\">"), std::string::npos);
+    EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"遊び方")), std::string::npos);
 }

@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "script/flag_set.h"
 #include "script/value_file.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/frame_probe.h"
 #include "tests/support/game_harness.h"
 
@@ -23,13 +24,16 @@ namespace {
 
 uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFFu; }
 
-// The coded sheet's colours.
-uint32_t CellColour(int kind, int state) {  // kind 0 used, 1 the last saved, 2 empty
-    return static_cast<uint32_t>(0x30 + 0x40 * kind) << 16 | static_cast<uint32_t>(0x30 + 0x30 * state) << 8 | 0x60;
-}
-constexpr uint32_t kSaveCover = 0x9A4A3A, kLoadCover = 0x3A6A9A, kFrameBackground = 0x35506A;
-constexpr uint32_t kSaveTabShown = 0x40A0F0;
-constexpr uint32_t kSaveQuestion = 0xD0B010, kLoadQuestion = 0xD0C010;
+// The coded sheets' colours: a cell is part 0 when used, 1 when saved last, 2 when empty;
+// the save page's tab, part 43, shows pressed; the covers' title plates tell the pages
+// apart; the dialog's question rows 7 and 8 ask to save and to load.
+uint32_t CellColour(int kind, int state) { return coded_sheet::Part(kind, state); }
+constexpr uint32_t kSaveCover = 0x4A322E, kLoadCover = 0x283A58, kFrameBackground = 0x1A2232;
+constexpr uint32_t kSaveTabShown = coded_sheet::Part(43, coded_sheet::kPressed);
+constexpr uint32_t kSaveQuestion = 0x1E2B42, kLoadQuestion = 0x1F2B42;
+// The small glyphs of dates and times are drawn in colours of their own: digit d is
+// (212, 220, 236 - d).
+constexpr uint32_t SmallDigit(int d) { return 0xD4DC00u | static_cast<uint32_t>(236 - d); }
 
 // The message window's click-wait icon and its first text line.
 constexpr int kIconX = 1137, kIconY = 464 + 124;
@@ -67,7 +71,7 @@ TEST(SampleGameSaveLoad, AFirstLineSavedWithACommentIsLoadedBack) {
     EXPECT_EQ(Rgb(frame.At(100, 60)), kSaveCover);
     EXPECT_EQ(Rgb(frame.At(kCellX + 5, kCellY + 5)), CellColour(2, 0));
     EXPECT_EQ(Rgb(frame.At(600, 290)), CellColour(2, 1));  // cell 3 under the pointer
-    EXPECT_EQ(Rgb(frame.At(244, 683)), kSaveTabShown);
+    EXPECT_EQ(Rgb(frame.At(229, 674)), kSaveTabShown);
     EXPECT_EQ(Rgb(frame.At(1140, 400)), kFrameBackground);
     EXPECT_FALSE(IconShown(frame, kIconX, kIconY));
 
@@ -104,8 +108,9 @@ TEST(SampleGameSaveLoad, AFirstLineSavedWithACommentIsLoadedBack) {
     EXPECT_EQ(Rgb(frame.At(kCellX + 5, kCellY + 5)), CellColour(1, 0));
     for (auto [x, y] : {std::pair{0, 0}, {95, 53}, {189, 105}, {40, 90}})
         EXPECT_EQ(Rgb(frame.At(kCellX + 9 + x, kCellY + 10 + y)), ThumbnailPixel(thumbnail, x, y)) << x << "," << y;
-    EXPECT_EQ(Rgb(frame.At(kCellX + 214 + 5, kCellY + 36 + 5)), 0xF08020u);        // "2" of 25/03/07
-    EXPECT_EQ(Rgb(frame.At(kCellX + 312 + 77 + 5, kCellY + 36 + 5)), 0xF08090u);   // "9" of 14:05:09
+    // A pixel of the "2" of 25/03/07 (its foot) and of the "9" of 14:05:09 (its right side).
+    EXPECT_EQ(Rgb(frame.At(kCellX + 214 + 4, kCellY + 36 + 8)), SmallDigit(2));
+    EXPECT_EQ(Rgb(frame.At(kCellX + 312 + 77 + 7, kCellY + 36 + 5)), SmallDigit(9));
 
     // Back to the story, which moves on to its second message.
     game.RightClick(640, 300);

@@ -11,6 +11,7 @@
 #include "frame/input.h"
 #include "platform/win_defs.h"
 #include "script/pelmor_doc.h"
+#include "tests/support/coded_sheet.h"
 #include "tests/game/extras_script.h"
 #include "tests/game/game_values.h"
 #include "tests/support/game_harness.h"
@@ -38,16 +39,17 @@ bool Holds(const GameHarness::Frame& frame, int x, int y, int w, int h, uint32_t
 
 int SlotX(int s) { return 173 + 319 * (s % 3); }
 int SlotY(int s) { return 204 + 192 * (s / 3); }
-const uint32_t kLocked = Rgb(60, 60, 70), kBackground = Rgb(0x28, 0x30, 0x40);
-const uint32_t kHoverRim = Rgb(255, 220, 60);
+const uint32_t kLocked = Rgb(0x30, 0x34, 0x3C), kBackground = Rgb(0x1C, 0x24, 0x34);
+const uint32_t kHoverRim = Rgb(0x78, 0xA0, 0xDC);
 uint32_t Thumb(int scene) { return Rgb(20 + 20 * scene, 80, 160); }
 // Preview frame f of a scene.
 uint32_t Frame(int scene, int f) {
     return f == 0 ? Rgb(200, 0, 10 * scene) : f == 1 ? Rgb(0, 200, 10 * scene) : Rgb(10 * scene, 0, 200);
 }
-uint32_t PercentDigit(int d) { return Rgb(255, 240, 16 * d); }
-// Inside a slot's picture, clear of the rims.
-uint32_t SlotMiddle(const GameHarness::Frame& frame, int s) { return At(frame, SlotX(s) + 150, SlotY(s) + 80); }
+// The percent digits are drawn in colours of their own: digit d is (232, 236, 240 - d).
+uint32_t PercentDigit(int d) { return Rgb(232, 236, 240 - d); }
+// Inside a slot's picture, clear of the rims and above the locked slot's label.
+uint32_t SlotMiddle(const GameHarness::Frame& frame, int s) { return At(frame, SlotX(s) + 150, SlotY(s) + 24); }
 
 std::string Seen(std::initializer_list<int> scenes) {
     std::string s;
@@ -139,8 +141,10 @@ TEST(SceneReplay, TheSecondPageHoldsFourSlotsAndOpensFromTheRecordedPageClamped)
     EXPECT_EQ(SlotMiddle(frame, 4), kBackground);
     EXPECT_EQ(SlotMiddle(frame, 5), kBackground);
     // Page button 2 shows the page, the next arrow is disabled.
-    EXPECT_EQ(At(frame, 1148 + 40, 382 + 20), Rgb(160, 100, 100));
-    EXPECT_EQ(At(frame, 1148 + 40, 430 + 28), Rgb(220, 200, 80));
+    // (Each read inside its top left corner, clear of its label: page button 2 is part 1,
+    // the next arrow part 3.)
+    EXPECT_EQ(At(frame, 1148 + 2, 382 + 2), coded_sheet::Part(1, coded_sheet::kPressed));
+    EXPECT_EQ(At(frame, 1148 + 2, 430 + 2), coded_sheet::Part(3, coded_sheet::kUnavailable));
 
     // The wheel turns back but never past the pages.
     game.MoveMouse(640, 100);
@@ -206,9 +210,10 @@ TEST(SceneReplay, AnUnavailableTabIsDisabledAndTakesNoDecide) {
     ASSERT_TRUE(game.Start());
     game.RunUntil(2000);
     // The gallery tab in its disabled row, the music tab normal, the own tab current.
-    EXPECT_EQ(At(game.LastFrame(), 80, 196 + 64), Rgb(220, 120, 200));
-    EXPECT_EQ(At(game.LastFrame(), 80, 460 + 64), Rgb(40, 160, 200));
-    EXPECT_EQ(At(game.LastFrame(), 80, 328 + 64), Rgb(160, 140, 200));
+    // (Parts 8, 10 and 9, each read inside its top left corner, clear of its label.)
+    EXPECT_EQ(At(game.LastFrame(), 3, 196 + 3), coded_sheet::Part(8, coded_sheet::kUnavailable));
+    EXPECT_EQ(At(game.LastFrame(), 3, 460 + 3), coded_sheet::Part(10, coded_sheet::kNormal));
+    EXPECT_EQ(At(game.LastFrame(), 3, 328 + 3), coded_sheet::Part(9, coded_sheet::kPressed));
     game.Click(80, 196 + 64);
     game.RunFor(800);
     EXPECT_EQ(SystemInt(game, 20), kInExtras);

@@ -2,9 +2,11 @@
 // title's background, continue and load greyed while there is no save, the pointer lights
 // a button, start begins the story, the extras page and back, quit asks first, and
 // after a save and a return to the title continue brings the saved scene back, with the
-// standing characters.
+// standing characters. A return to the title during the night leaves its warning light
+// behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frame/app_event.h"
@@ -17,6 +19,7 @@
 #include "tests/game/message_window_probe.h"
 #include "tests/game/title_sheet.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/sample_game_start.h"
 
 using testing_support::GameHarness;
 using namespace title_sheet;
@@ -48,7 +51,7 @@ TEST(Title, TheButtonsRestOnTheirLineAndStartBeginsTheStory) {
 
     // The buttons rise from the bottom edge left first, 100 ms apart: while the first is
     // well up, the last has not left the edge yet.
-    ASSERT_TRUE(game.RunUntil([&] { return game.LastFrame().At(Middle(0), 640) == ButtonColour(0, 0); }, 3000));
+    ASSERT_TRUE(game.RunUntil([&] { return game.LastFrame().At(ProbeX(0), 640) == ButtonColour(0, 0); }, 3000));
     GameHarness::Frame frame = game.LastFrame();
     EXPECT_EQ(frame.At(Middle(5), 700), kTitleGround);
 
@@ -58,11 +61,11 @@ TEST(Title, TheButtonsRestOnTheirLineAndStartBeginsTheStory) {
         SCOPED_TRACE(b);
         // No save yet: continue and load are greyed.
         EXPECT_EQ(RowShown(frame, b), b == 1 || b == 2 ? 3 : 0);
-        EXPECT_EQ(frame.At(Middle(b), kLineTop), frame.At(Middle(b), kLineMiddle)) << "the button's top row";
-        EXPECT_EQ(frame.At(Middle(b), kLineTop - 1), kTitleGround) << "nothing above it";
+        EXPECT_EQ(frame.At(ProbeX(b), kLineTop), frame.At(ProbeX(b), kLineMiddle)) << "the button's top row";
+        EXPECT_EQ(frame.At(ProbeX(b), kLineTop - 1), kTitleGround) << "nothing above it";
         EXPECT_EQ(frame.At(kPlaces[b].x + kPlaces[b].width - 1, kLineMiddle), ButtonColour(b, RowShown(frame, b)));
     }
-    EXPECT_EQ(frame.At(640, 250), kTitleBand);
+    EXPECT_EQ(frame.At(kBandX, kBandY), kTitleBand);
 
     // The pointer lights start; greyed load stays greyed under it and ignores a click.
     game.MoveMouse(Middle(2), kLineMiddle);
@@ -113,7 +116,7 @@ TEST(Title, TheExtrasPageShowsItsLockedExtrasAndBackReturns) {
 }
 
 TEST(Title, QuitAsksWhetherToEndTheGame) {
-    constexpr uint32_t kBox = 0xFF2A3B4C, kExitRow = 0xFFD04010;  // the coded dialog sheet
+    constexpr uint32_t kBox = 0xFF1E2A42, kExitRow = 0xFF1F2A42;  // the coded dialog sheet
     constexpr int kNoX = 741, kYesX = 541, kDialogButtonY = 320;
     GameHarness game;
     game.StartAtTitle();
@@ -178,7 +181,7 @@ TEST(Title, AfterASaveAndAReturnToTheTitleContinueBringsTheSavedSceneBack) {
     // The title again, continue and load offered now.
     game.RunFor(kSettled + 1000);
     GameHarness::Frame frame = game.LastFrame();
-    for (int b = 0; b < 6; ++b) EXPECT_EQ(RowShown(frame, b), 0) << b << " " << std::hex << frame.At(Middle(b), kLineMiddle);
+    for (int b = 0; b < 6; ++b) EXPECT_EQ(RowShown(frame, b), 0) << b << " " << std::hex << frame.At(ProbeX(b), kLineMiddle);
 
     // Continue: the evening and its line again.
     game.Click(Middle(1), kLineMiddle);
@@ -192,6 +195,46 @@ TEST(Title, AfterASaveAndAReturnToTheTitleContinueBringsTheSavedSceneBack) {
     // save point brings back the girl (her hair) and the boy (his shirt).
     EXPECT_EQ(frame.At(119, 300) & 0xFFFFFFu, 0x5B3A29u);
     EXPECT_EQ(frame.At(1040, 400) & 0xFFFFFFu, 0x38761Du);
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(game.Quit());
+}
+
+TEST(Title, ReturningDuringTheNightLeavesItsWarningLightBehind) {
+    // The light is red at the screen's edges, added to what lies under it.
+    constexpr int kEdgeX = 5, kEdgeY = 715;
+    GameHarness game;
+    game.StartAtScript("night.mes");
+    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(AtClickWait(game, 5));
+    game.RunFor(300);
+    game.Click(640, 300);
+    ASSERT_TRUE(AtClickWait(game, 11));
+    const int ground = Red(game.LastFrame().At(kEdgeX, kEdgeY));
+    int reddest = ground;
+    for (int i = 0; i < 12; ++i) {
+        game.RunFor(100);
+        reddest = std::max(reddest, Red(game.LastFrame().At(kEdgeX, kEdgeY)));
+    }
+    ASSERT_GT(reddest, ground + 40) << "the light pulses over the night's line";
+
+    // The window menu's return to the title, which is the title's own from here on.
+    testing_support::StartAtTitle(game.Folder());
+    game.OnGameThread([] {
+        plat::PostMessage(FindView()->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+        FindDocument()->AppEventOp(1, CAppEvent::kReturn);
+    });
+    game.RunFor(1000);
+    ClickOn(game, 541, 320);
+    game.RunFor(kSettled + 1000);
+    ASSERT_EQ(RowShown(game.LastFrame(), 0), 0) << "the title";
+    // A whole round of the light: the title's ground stays as it is at the edges.
+    int lit = 0;
+    for (int i = 0; i < 12; ++i) {
+        const GameHarness::Frame& frame = game.LastFrame();
+        if (frame.At(kEdgeX, kEdgeY) != kTitleGround || frame.At(1280 - kEdgeX, kEdgeX) != kTitleGround) ++lit;
+        game.RunFor(100);
+    }
+    EXPECT_EQ(lit, 0) << "frames of 12 with the light over the title";
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
     EXPECT_TRUE(game.Quit());
 }

@@ -176,6 +176,26 @@ TEST(AkbtoolTest, PaintsCodedPicturesFromARecipe) {
     const uint32_t a = 0xFF102030, b = 0x80A0B0C0;
     EXPECT_EQ(dir.Read("sheet.raw"), RawBytes({a, a, a, 0, a, a, b, b, 0, 0, b, b}));
 
+    // Labels laid over the rectangles: clear pixels keep the painted ones exactly, a
+    // half-clear white lightens black by half, and over the transparent ground a label
+    // keeps its own colour and alpha.
+    dir.Write("labelled.txt", "3 1\n0 0 2 1 FF000000\n");
+    WritePng(dir, "labels.png", akbtool::Picture{3, 1, {0x00000000, 0x80FFFFFF, 0x80A0B0C0}});
+    ASSERT_EQ(RunTool(dir, {"paint", "labelled.txt", "labelled.akb", "--over", "labels.png"}).status, 0);
+    ASSERT_EQ(RunTool(dir, {"decode", "labelled.akb", "labelled.raw"}).out, "3 1\n");
+    EXPECT_EQ(dir.Read("labelled.raw"), RawBytes({0xFF000000, 0xFF808080, 0x80A0B0C0}));
+    for (const auto& [args, message] :
+         {std::pair{std::vector<std::string>{"paint", "sheet.txt", "out.akb", "--over", "labels.png"},
+                    "labels.png: the overlay is 3 x 1, the picture 4 x 3 (sheet.txt)"},
+          {{"paint", "sheet.txt", "out.akb", "--over", "missing.png"}, "missing.png: "},
+          {{"paint", "sheet.txt", "out.akb", "--over"}, "--over needs a value"},
+          {{"paint", "sheet.txt", "out.akb", "--under", "labels.png"}, "unknown option --under"}}) {
+        Result r = RunTool(dir, args);
+        EXPECT_EQ(r.status, 1) << args.back();
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_FALSE(dir.Exists("out.akb"));
+    }
+
     dir.Write("nosize.txt", "0 0 1 1 FF000000\n");
     dir.Write("badrect.txt", "2 2\n0 0 1 1 red\n");
     dir.Write("empty.txt", "# nothing\n");

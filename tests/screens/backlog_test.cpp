@@ -17,14 +17,17 @@
 #include "script/history_buffer.h"
 #include "script/pelmor_doc.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/coded_sheet.h"
 
 namespace {
 
-// Colours of the sample's coded sheet (sample/pictures/coded/log_p.txt).
-uint32_t Cell(uint32_t base, int state) { return 0xFF000000u | base << 8 | static_cast<uint32_t>(0x10 + 0x30 * state); }
-constexpr uint32_t kPageOlder = 0x8000, kPageNewer = 0x8100, kThumb = 0x40C0, kOlder = 0x60C0, kNewer = 0x70C0;
-constexpr uint32_t kJump = 0xC060, kVoice = 0x9060, kPlay = 0x20C0;
-constexpr int kStateUnavailable = 3;
+// Colours of the sample's coded sheet (sample/pictures/coded/log_p.txt): each control is a
+// part of its own, read where its label leaves it clear.
+uint32_t Cell(int part, int state) { return 0xFF000000u | coded_sheet::Part(part, state); }
+constexpr int kPageOlder = 0, kPageNewer = 1, kThumb = 2, kOlder = 3, kNewer = 4;
+constexpr int kJump = 5, kPlay = 8, kVoice = 9;
+constexpr uint32_t kMarkSet = 0xFF000000u | coded_sheet::Part(7, coded_sheet::kPressed);
+constexpr int kStateUnavailable = coded_sheet::kUnavailable;
 
 // A voice channel that plays nothing: each voice "plays" for a few polls (or until
 // stopped when `endless`), and a poll can run the test's action for that voice.
@@ -266,7 +269,7 @@ TEST_F(BacklogTest, RowsReplayTheirVoicesAndMarksKeepToTheirEntries) {
                   [&] {
                       page.Decide();
                       EXPECT_EQ(page.IsMarked(2), 1);
-                      EXPECT_EQ(Front(65, 195), 0xFFF0F010);
+                      EXPECT_EQ(Front(65, 195), kMarkSet);
                       PointAt(1200, 450);
                   },
                   [&] {
@@ -274,7 +277,7 @@ TEST_F(BacklogTest, RowsReplayTheirVoicesAndMarksKeepToTheirEntries) {
                       EXPECT_EQ(voice->played.size(), 2u);
                       page.OnWheel(2);
                       EXPECT_EQ(page.IsMarked(2), 1);
-                      EXPECT_EQ(Front(65, 195 + 414), 0xFFF0F010);  // age 2 is row 2 now
+                      EXPECT_EQ(Front(65, 195 + 414), kMarkSet);  // age 2 is row 2 now
                       page.Cancel();
                   }};
     page.Run();

@@ -20,6 +20,7 @@
 #include "script/movie_volume.h"
 #include "script/pelmor_doc.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/coded_sheet.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ public:
     int fade = 0;
 };
 
-constexpr uint32_t kSwitchOn = 0xFF20C020, kSwitchOff = 0xFFC02020;
+// The row switches on (part 0) and off (part 1), read inside their top left corner,
+// clear of their labels.
+constexpr uint32_t kSwitchOn = 0xFF000000u | coded_sheet::Part(0, coded_sheet::kNormal);
+constexpr uint32_t kSwitchOff = 0xFF000000u | coded_sheet::Part(1, coded_sheet::kNormal);
 
 class ConfigPageTest : public ScreensFixture {
 protected:
@@ -151,7 +155,7 @@ TEST_F(ConfigPageTest, SettingsReachTheStoreOnlyAtCancelAndDefaultsKeepThePage) 
     uint32_t before = 0, after = 0, background = 0;
     page.steps = {
         [&] {
-            before = PixelAt(back(), 530, row6);
+            before = PixelAt(back(), 518, row6 - 13);
             background = PixelAt(ISystemParts::GetBackground(), 10, 470);
             PointAt(530, row6);
         },
@@ -159,7 +163,7 @@ TEST_F(ConfigPageTest, SettingsReachTheStoreOnlyAtCancelAndDefaultsKeepThePage) 
             Hold();
             Release();
             page.Decide();
-            after = PixelAt(back(), 530, row6);
+            after = PixelAt(back(), 518, row6 - 13);
             EXPECT_EQ(page.AutoSave, 1);
             EXPECT_EQ(GetConfigInt("/Config/AutoSave/Enable", -1), 0);  // not stored yet
             page.KutoutenWait = 1;

@@ -8,16 +8,22 @@
 #include "screens/confirm_dialog.h"
 #include "screens/dialog.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/coded_sheet.h"
 
 namespace {
 
-// Colours of the sample's coded sheet (sample/pictures/coded/dialog_p.txt).
+// Colours of the sample's coded sheet (sample/pictures/coded/dialog_p.txt), read where
+// its labels leave the parts clear.
+using coded_sheet::Part;
+constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kDim = 0x7F000000;
-constexpr uint32_t kBox = 0xFF2A3B4C;
-constexpr uint32_t kRow0 = 0xFFD04010;  // message row r is 0xFFD04010 + r × 0x1000
-constexpr uint32_t kYes[] = {0xFF10C040, 0xFF20C040, 0xFF30C040};
-constexpr uint32_t kNo[] = {0xFF1040C0, 0xFF2040C0, 0xFF3040C0};
-constexpr uint32_t kCheck[] = {0xFFF0F010, 0xFFF0F020, 0xFFF0F030, 0xFFF0F040};
+constexpr uint32_t kBox = 0xFF1E2A42;
+// Message row r is the box's colour as part r + 1.
+constexpr uint32_t Row(int r) { return kBox + (static_cast<uint32_t>((r + 1) % 8) << 16) + (static_cast<uint32_t>((r + 1) / 8) << 8); }
+constexpr uint32_t kYes[] = {kOpaque | Part(0, 0), kOpaque | Part(0, 1), kOpaque | Part(0, 2)};
+constexpr uint32_t kNo[] = {kOpaque | Part(1, 0), kOpaque | Part(1, 1), kOpaque | Part(1, 2)};
+// The check box: normal, hovered, pressed, then ticked (part 3 on the pressed ground).
+constexpr uint32_t kCheck[] = {kOpaque | Part(2, 0), kOpaque | Part(2, 1), kOpaque | Part(2, 2), kOpaque | Part(3, 2)};
 
 using DrivenDialog = Driven<CDialog>;
 
@@ -73,7 +79,7 @@ TEST_F(DialogTest, TheScreenIsDimmedAroundTheBoxWithTheKindsMessageRow) {
         SCOPED_TRACE(kind);
         CDialog dialog;
         ASSERT_EQ(dialog.Create(kind, 100), 1);
-        const uint32_t row = kRow0 + 0x1000u * static_cast<uint32_t>(rows[kind]);
+        const uint32_t row = Row(rows[kind]);
         EXPECT_EQ(At(dialog, 0, 0), kDim);
         EXPECT_EQ(At(dialog, 1279, 719), kDim);
         EXPECT_EQ(At(dialog, 387, 207), kDim);
@@ -153,7 +159,7 @@ TEST_F(DialogTest, TheCheckBoxSwitchesItsKindOffAndOnAtOnce) {
     DrivenDialog dialog;
     ASSERT_EQ(dialog.Create(DIALOG_RETURN_TITLE, 105), 1);
     std::vector<std::pair<bool, uint32_t>> seen;
-    auto note = [&] { seen.emplace_back(IsDialogEnabled(DIALOG_RETURN_TITLE), At(dialog, 665, 355)); };
+    auto note = [&] { seen.emplace_back(IsDialogEnabled(DIALOG_RETURN_TITLE), At(dialog, 661, 352)); };
     dialog.steps = {
         [&] { Point(dialog, CDialog::AREA_CHECK); },
         [&] { note(), Click(); },

@@ -19,29 +19,32 @@
 #include "screens/save_note.h"
 #include "tests/screens/save_fixture.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/coded_sheet.h"
 
 namespace {
 
-// Colours of the sample's coded sheet (sample/pictures/coded/save_p.txt).
-uint32_t CellColour(int kind, int state) {  // kind 0 used, 1 the last saved, 2 empty
-    return 0xFF000060u | static_cast<uint32_t>(0x30 + 0x40 * kind) << 16 | static_cast<uint32_t>(0x30 + 0x30 * state) << 8;
+// Colours of the sample's coded sheet (sample/pictures/coded/save_p.txt), read where its
+// labels leave the parts clear: a cell is part 0 when used, 1 when saved last, 2 when
+// empty; page button i is part 16 + i, the quick and automatic panels parts 8 and 9, the
+// tabs part 40 + column, the delete-mode and delete-all buttons parts 32 and 33.
+using coded_sheet::Part;
+constexpr uint32_t kOpaque = 0xFF000000;
+uint32_t CellColour(int kind, int state) { return kOpaque | Part(kind, state); }
+uint32_t PageButtonColour(int i, int state) { return kOpaque | Part(16 + i, state); }
+uint32_t PanelColour(bool quick, int row) {  // rows 3 normal, 4 hovered, 5 pressed
+    return kOpaque | Part(quick ? 8 : 9, row - 3);
 }
-uint32_t MarkColour(int d) { return 0xFFFFF000u | static_cast<uint32_t>(16 * d); }
-constexpr uint32_t kAutoMark = 0xFFFFF0D0, kQuickMark = 0xFFFFF0C0;
+uint32_t TabColour(int column, int state) { return kOpaque | Part(40 + column, state); }
+// The glyphs the page copies one by one are drawn in colours of their own: slot mark k
+// (digits 0-9, then the automatic and the quick mark) is (232, 236, 240 - k); the small
+// glyphs of dates and times, digit d (212, 220, 236 - d), then '/' and ':'.
+uint32_t MarkColour(int k) { return 0xFFE8EC00u | static_cast<uint32_t>(240 - k); }
+const uint32_t kAutoMark = MarkColour(10), kQuickMark = MarkColour(11);
 uint32_t SmallColour(char c) {
-    if (c == '/') return 0xFFF080F0;
-    if (c == ':') return 0xFFF080E0;
-    return 0xFFF08000u | static_cast<uint32_t>(16 * (c - '0'));
+    const int k = c == '/' ? 10 : c == ':' ? 11 : c - '0';
+    return 0xFFD4DC00u | static_cast<uint32_t>(236 - k);
 }
-uint32_t PageButtonColour(int i, int state) {
-    return 0xFFC00000u | static_cast<uint32_t>(16 * i) << 8 | static_cast<uint32_t>(0x10 + 0x30 * state);
-}
-uint32_t PanelColour(bool quick, int row) {
-    return (quick ? 0xFF108000u : 0xFF801000u) | static_cast<uint32_t>(0xA0 + 0x10 * (row - 3));
-}
-uint32_t TabColour(int column, int state) {
-    return 0xFF0000F0u | static_cast<uint32_t>(16 * (column + 1)) << 16 | static_cast<uint32_t>(0x40 + 0x30 * state) << 8;
-}
+bool IsGlyph(uint32_t pixel) { return (pixel & 0xFFFF0000u) == 0xFFE80000u || (pixel & 0xFFFF0000u) == 0xFFD40000u; }
 constexpr uint32_t kCapture = 0xFF336699;
 
 int CellX(int cell) { return cell % 2 == 0 ? 44 : 593; }
@@ -83,24 +86,32 @@ protected:
     }
     static uint32_t Back(int x, int y) { return PixelAt(ISystemParts::GetBackLayer(), x, y); }
     static uint32_t Front(int x, int y) { return PixelAt(ISystemParts::GetFrontLayer(), x, y); }
-    // The slot mark of a cell: its three glyphs' colours.
+    // The colour of the glyph drawn in the box (x, y, w, h) of the back layer, or 0.
+    static uint32_t GlyphIn(int x, int y, int w, int h) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i)
+                if (IsGlyph(Back(i, j))) return Back(i, j);
+        return 0;
+    }
+    // The slot mark of a cell: its three glyphs' colours (each read in the middle of its
+    // 36-wide place, which its neighbours overlap).
     static std::vector<uint32_t> Marks(int cell) {
         std::vector<uint32_t> marks;
-        for (int dx : {406, 438, 468}) marks.push_back(Back(CellX(cell) + dx + 18, CellY(cell) + 21 + 15));
+        for (int dx : {406, 438, 468}) marks.push_back(GlyphIn(CellX(cell) + dx + 8, CellY(cell) + 21, 20, 31));
         return marks;
     }
-    // The small glyphs of a text drawn at (x, y): the colour inside each glyph's place.
+    // The small glyphs of a text drawn at (x, y): the colour of each glyph in its place.
     static std::vector<uint32_t> Small(int x, int y, const std::string& text) {
         std::vector<uint32_t> seen;
         for (char c : text) {
             if (c == '/') {
-                seen.push_back(Back(x + 4, y + 5));
+                seen.push_back(GlyphIn(x + 1, y, 7, 14));
                 x += 8;
             } else if (c == ':') {
-                seen.push_back(Back(x + 3, y + 5));
+                seen.push_back(GlyphIn(x + 1, y, 5, 12));
                 x += 6;
             } else {
-                seen.push_back(Back(x + 5, y + 5));
+                seen.push_back(GlyphIn(x + 1, y, 10, 11));
                 x += 13;
             }
         }
@@ -233,10 +244,10 @@ TEST_F(SaveLoadPageTest, TheSavePageShowsItsCells) {
             EXPECT_EQ(Front(1170, 160), PageButtonColour(0, 0));
             EXPECT_EQ(Front(1120, 580), PageButtonColour(10, 3));
             EXPECT_EQ(Front(1120, 627), PageButtonColour(11, 3));
-            EXPECT_EQ(Front(1230, 30), 0xFF20E000u | 0xB0);  // scroll up: unavailable at row 0
-            EXPECT_EQ(Front(1230, 75), 0xFFE0C020u);         // the thumb at row 0
-            EXPECT_EQ(PixelAt(ISystemParts::GetTabSprite(3), 20, 20), TabColour(3, 2));
-            EXPECT_EQ(Front(100, 60), 0xFF9A4A3Au);  // the save page's cover
+            EXPECT_EQ(Front(1230, 30), kOpaque | Part(30, coded_sheet::kUnavailable));  // scroll up at row 0
+            EXPECT_EQ(Front(1230, 75), kOpaque | Part(28, coded_sheet::kNormal));       // the thumb at row 0
+            EXPECT_EQ(PixelAt(ISystemParts::GetTabSprite(3), 4, 4), TabColour(3, 2));
+            EXPECT_EQ(Front(100, 60), 0xFF4A322Eu);  // the save page's cover
             EXPECT_EQ(page.GetStatusText(), "");
             Hover(2, page);
         },
@@ -273,7 +284,7 @@ TEST_F(SaveLoadPageTest, TheLoadPagesDeleteModeKeepsTheAutomaticSaves) {
     bool ended = false;
     page.steps = {
         [&] {
-            EXPECT_EQ(Front(100, 60), 0xFF3A6A9Au);  // the load page's cover
+            EXPECT_EQ(Front(100, 60), 0xFF283A58u);  // the load page's cover
             EXPECT_EQ(Back(360, 20), PanelColour(true, 3));
             EXPECT_EQ(Back(790, 20), PanelColour(false, 3));
             PointAt(5, 5);
@@ -301,8 +312,8 @@ TEST_F(SaveLoadPageTest, TheLoadPagesDeleteModeKeepsTheAutomaticSaves) {
             EXPECT_TRUE(page.IsDeleteMode());
             // Used automatic slots are dimmed over their normal background.
             const uint32_t dimmed = Back(CellX(0) + 5, CellY(0) + 5);
-            EXPECT_NEAR(static_cast<int>(dimmed >> 16 & 0xFF), 0x30 * 127 / 255, 2);
-            EXPECT_NEAR(static_cast<int>(dimmed >> 8 & 0xFF), 0x30 * 127 / 255, 2);
+            EXPECT_NEAR(static_cast<int>(dimmed >> 16 & 0xFF), (CellColour(0, 0) >> 16 & 0xFF) * 127 / 255, 2);
+            EXPECT_NEAR(static_cast<int>(dimmed >> 8 & 0xFF), (CellColour(0, 0) >> 8 & 0xFF) * 127 / 255, 2);
             EXPECT_NE(PixelAt(ISystemParts::GetTabSprite(5), 20, 30), 0u);
             Hover(0, page);
         },
@@ -361,8 +372,9 @@ TEST_F(SaveLoadPageTest, DeletingTheLastSaveLeavesDeleteMode) {
         [&] {
             EXPECT_EQ(g_DialogScript.kindsAsked, std::vector<int>{DIALOG_DELETE});
             EXPECT_FALSE(page.IsDeleteMode());
-            EXPECT_EQ(PixelAt(ISystemParts::GetTabSprite(5), 20, 30), 0xFF60F0B0u);  // unavailable
-            EXPECT_EQ(PixelAt(ISystemParts::GetTabSprite(6), 20, 30), 0xFFF060B0u);
+            // The delete-mode and delete-all buttons unavailable (read left of their labels).
+            EXPECT_EQ(PixelAt(ISystemParts::GetTabSprite(5), 4, 16), kOpaque | Part(32, coded_sheet::kUnavailable));
+            EXPECT_EQ(PixelAt(ISystemParts::GetTabSprite(6), 4, 16), kOpaque | Part(33, coded_sheet::kUnavailable));
             Press(VK_ESCAPE);
         },
     };
@@ -416,7 +428,7 @@ TEST_F(SaveNoteTest, OverwritingStartsWithTheOldCommentAndTypingIsCutOnACharacte
         CSaveNote empty;
         ASSERT_EQ(empty.Create("", 0), 1);
         EXPECT_EQ(empty.GetKind(), 0);
-        EXPECT_EQ(PixelAt(empty.GetLayer(), 410, 238), 0xFFD0B010u);  // the save question
+        EXPECT_EQ(PixelAt(empty.GetLayer(), 410, 238), 0xFF1E2B42u);  // the save question
         EXPECT_EQ(empty.GetComment(), "");
     }
     // 31 bytes: "a" and fifteen double-byte characters.
@@ -425,9 +437,9 @@ TEST_F(SaveNoteTest, OverwritingStartsWithTheOldCommentAndTypingIsCutOnACharacte
     CSaveNote note;
     ASSERT_EQ(note.Create(old, 1), 1);
     EXPECT_EQ(note.GetKind(), 1);
-    EXPECT_EQ(PixelAt(note.GetLayer(), 410, 238), 0xFFD07010u);  // the overwrite question
+    EXPECT_EQ(PixelAt(note.GetLayer(), 410, 238), 0xFF222A42u);  // the overwrite question
     EXPECT_EQ(PixelAt(note.GetLayer(), 412, 340), 0xFF242424u);  // the comment field
-    EXPECT_EQ(PixelAt(note.GetLayer(), 808, 316), 0xFFC0C010u);  // the clear button
+    EXPECT_EQ(PixelAt(note.GetLayer(), 808, 316), kOpaque | Part(4, coded_sheet::kNormal));  // the clear button
     EXPECT_EQ(note.GetComment(), old);
     EXPECT_TRUE(Inked(note, 0));
     EXPECT_TRUE(Inked(note, 12 * 29));
@@ -484,7 +496,7 @@ TEST_F(SaveNoteTest, TheClearButtonEmptiesTheFieldAndASwitchedOffKindMakesNothin
     note.GetAreaMap().MoveCursorTo(CSaveNote::AREA_CLEAR);
     note.Update();
     EXPECT_EQ(note.GetHovered(), CSaveNote::AREA_CLEAR);
-    EXPECT_EQ(PixelAt(note.GetLayer(), 808, 316), 0xFFC0C020u);
+    EXPECT_EQ(PixelAt(note.GetLayer(), 808, 316), kOpaque | Part(4, coded_sheet::kHovered));
     note.Decide();
     EXPECT_EQ(note.GetComment(), "");
     EXPECT_FALSE(Inked(note, 12));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/script/document_fixture.h"
 #include "tools/akbtool/akb_writer.h"
 #include "tools/akbtool/paint.h"
+#include "tools/akbtool/png_io.h"
 #include "tools/areatool/area_writer.h"
 
 // Steps run by the main thread's message pumps, one step a pump, inside whatever modal
@@ -90,7 +92,8 @@ protected:
         EXPECT_TRUE(plat::ReadWholeFile(std::string(VESS_SAMPLE_DIR) + "/" + path, bytes, &error)) << path;
         return std::string(bytes.begin(), bytes.end());
     }
-    // The sample's coded picture NAME (pictures/coded/NAME.txt) as an AKB member.
+    // The sample's coded picture NAME (pictures/coded/NAME.txt) as an AKB member, with its
+    // labels (pictures/labels/NAME.png) laid over it as the sample build lays them.
     static arctool::Member CodedPicture(const std::string& name, const std::string& member) {
         int width = 0, height = 0;
         std::vector<akbtool::PaintRect> rects;
@@ -98,7 +101,14 @@ protected:
         EXPECT_TRUE(akbtool::ParsePaintRecipe(SampleText("pictures/coded/" + name + ".txt"), &width, &height, &rects,
                                               &error))
             << error;
-        return Picture(member, akbtool::PaintRects(width, height, rects));
+        akbtool::Picture picture = akbtool::PaintRects(width, height, rects);
+        const std::string labels = std::string(VESS_SAMPLE_DIR) + "/pictures/labels/" + name + ".png";
+        if (std::filesystem::exists(labels)) {
+            akbtool::Picture over;
+            EXPECT_TRUE(akbtool::ReadPngFile(labels, over, &error)) << error;
+            EXPECT_TRUE(akbtool::LayOver(picture, over, &error)) << error;
+        }
+        return Picture(member, picture);
     }
     static arctool::Member Picture(const std::string& member, const akbtool::Picture& picture) {
         std::vector<uint8_t> akb;

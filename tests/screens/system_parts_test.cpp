@@ -36,7 +36,7 @@ akbtool::Picture TabSheet() {
     return akbtool::PaintRects(1280, kTabTop + 4 * 56, rects);
 }
 // The background of the sample (sample/pictures/coded/system_base.txt).
-constexpr uint32_t kBase = 0xFF35506A;
+constexpr uint32_t kBase = 0xFF1A2232;
 
 class Page : public ISystemParts {
 public:

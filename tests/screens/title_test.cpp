@@ -12,6 +12,7 @@
 #include "screens/title.h"
 #include "script/flag_set.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/coded_sheet.h"
 
 TEST(TitleMotion, AButtonRisesBouncesTwiceAndRestsOnItsLineAfter41Ticks) {
     struct Step {
@@ -39,11 +40,9 @@ TEST(TitleMotion, AButtonRisesBouncesTwiceAndRestsOnItsLineAfter41Ticks) {
 
 namespace {
 
-// The sample's coded sheet: button b in row r is FF, 0x10 + 0x18 b, 0x30 + 0x40 r, 0x60.
-uint32_t ButtonColour(int b, int row) {
-    return 0xFF000000u | static_cast<uint32_t>(0x10 + 0x18 * b) << 16 | static_cast<uint32_t>(0x30 + 0x40 * row) << 8 |
-           0x60u;
-}
+// The sample's coded sheet: button b in row r is part b in state r, read inside its left
+// edge, clear of its label.
+uint32_t ButtonColour(int b, int row) { return 0xFF000000u | coded_sheet::Part(b, row); }
 
 // A title driven by steps, which a step may end.
 class DrivenTitle : public Driven<CTitle> {
@@ -76,7 +75,7 @@ protected:
     static int RowOf(CTitle& title, int b) {
         CSpriteLayer* button = title.GetButton(b);
         if (!button) return -1;
-        const uint32_t pixel = PixelAt(button, button->GetWidth() / 2, CTitle::kButtonHeight / 2);
+        const uint32_t pixel = PixelAt(button, 2, CTitle::kButtonHeight / 2);
         for (int row = 0; row < 4; ++row)
             if (pixel == ButtonColour(b, row)) return row;
         return -1;

@@ -2,7 +2,7 @@
 //
 //   akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb]
 //   akbtool decode IN.akb OUT.raw
-//   akbtool paint RECIPE.txt OUT.akb
+//   akbtool paint RECIPE.txt OUT.akb [--over LABELS.png]
 //   akbtool rule IN.png OUT.bin
 //
 // encode stores the rectangle L,T,R,B of the picture (all of it by default); --rgb
@@ -14,7 +14,8 @@
 // then prints "W H"; an "AKB+" file gives its own difference pixels. paint encodes a
 // coded picture: flat rectangles of colour on a transparent ground, as the recipe lists
 // them ("WIDTH HEIGHT" on its first line, then "X Y WIDTH HEIGHT AARRGGBB" a line, "#"
-// starting a comment). rule writes a rule mask as the game reads one: a byte per pixel,
+// starting a comment); --over lays a PNG of the same size (labels drawn on a transparent
+// ground) over the painted rectangles, which keep their colours wherever it is clear. rule writes a rule mask as the game reads one: a byte per pixel,
 // its grey level (the mean of red, green and blue), top row first, and prints "W H".
 // Names on the command line are UTF-8. Bad input ends with status 1 and one line on
 // standard error.
@@ -37,7 +38,7 @@ namespace {
 
 const char kUsage[] =
     "usage: akbtool encode IN.png OUT.akb [--rgb] [--rect L,T,R,B] [--fill AARRGGBB] [--base NAME.akb] | "
-    "decode IN.akb OUT.raw | paint RECIPE.txt OUT.akb | rule IN.png OUT.bin";
+    "decode IN.akb OUT.raw | paint RECIPE.txt OUT.akb [--over LABELS.png] | rule IN.png OUT.bin";
 
 using tool_support::Fail;
 
@@ -127,18 +128,36 @@ int Decode(int argc, char** argv) {
 }
 
 int Paint(int argc, char** argv) {
-    if (argc != 4) Fail(std::string("paint needs a recipe and an output file (") + kUsage + ")");
-    const std::string in = argv[2];
+    std::vector<std::string> operands;
+    std::string overName;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--over") {
+            if (i + 1 >= argc) Fail(a + " needs a value (" + kUsage + ")");
+            overName = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            Fail("unknown option " + a + " (" + kUsage + ")");
+        } else {
+            operands.push_back(a);
+        }
+    }
+    if (operands.size() != 2) Fail(std::string("paint needs a recipe and an output file (") + kUsage + ")");
+    const std::string& in = operands[0];
     const std::vector<uint8_t> text = tool_support::ReadInputFile(in);
     int width = 0, height = 0;
     std::vector<akbtool::PaintRect> rects;
     std::string error;
     if (!akbtool::ParsePaintRecipe(std::string(text.begin(), text.end()), &width, &height, &rects, &error))
         Fail(in + ": " + error);
+    akbtool::Picture picture = akbtool::PaintRects(width, height, rects);
+    if (!overName.empty()) {
+        akbtool::Picture over;
+        if (!akbtool::ReadPngFile(overName, over, &error)) Fail(overName + ": " + error);
+        if (!akbtool::LayOver(picture, over, &error)) Fail(overName + ": " + error + " (" + in + ")");
+    }
     std::vector<uint8_t> akb;
-    if (!akbtool::EncodeAkb(akbtool::PaintRects(width, height, rects), akbtool::AkbOptions{}, akb, &error))
-        Fail(in + ": " + error);
-    tool_support::WriteOutputFile(argv[3], akb);
+    if (!akbtool::EncodeAkb(picture, akbtool::AkbOptions{}, akb, &error)) Fail(in + ": " + error);
+    tool_support::WriteOutputFile(operands[1], akb);
     return 0;
 }
 

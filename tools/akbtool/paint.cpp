@@ -23,6 +23,32 @@ Picture PaintRects(int width, int height, const std::vector<PaintRect>& rects) {
     return picture;
 }
 
+bool LayOver(Picture& picture, const Picture& over, std::string* error) {
+    if (over.width != picture.width || over.height != picture.height) {
+        *error = "the overlay is " + std::to_string(over.width) + " x " + std::to_string(over.height) +
+                 ", the picture " + std::to_string(picture.width) + " x " + std::to_string(picture.height);
+        return false;
+    }
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        const uint32_t s = over.pixels[i], d = picture.pixels[i];
+        const uint32_t sa = s >> 24, da = d >> 24;
+        if (sa == 0) continue;
+        if (sa == 255) {
+            picture.pixels[i] = s;
+            continue;
+        }
+        // Both weights scaled by 255 × 255, so that every product stays whole.
+        const uint64_t sw = uint64_t{sa} * 255, dw = uint64_t{da} * (255 - sa), total = sw + dw;
+        uint32_t out = static_cast<uint32_t>((total + 127) / 255) << 24;
+        for (int shift : {16, 8, 0}) {
+            const uint64_t sc = s >> shift & 0xFF, dc = d >> shift & 0xFF;
+            out |= static_cast<uint32_t>((sc * sw + dc * dw + total / 2) / total) << shift;
+        }
+        picture.pixels[i] = out;
+    }
+    return true;
+}
+
 namespace {
 
 // Sizes and places stay far from the int range, so that a rectangle's edges add up.

@@ -19,6 +19,11 @@ struct PaintRect {
 // order; the parts of a rectangle outside the picture are left out.
 Picture PaintRects(int width, int height, const std::vector<PaintRect>& rects);
 
+// Lays `over` (labels and marks drawn on a transparent ground) over the painted picture
+// with straight-alpha "over" composition: where `over` is transparent the picture keeps
+// its pixels exactly. False, with the reason in *error, when the sizes differ.
+bool LayOver(Picture& picture, const Picture& over, std::string* error);
+
 // The recipe's text form: "WIDTH HEIGHT" on the first line, then one rectangle a line,
 // "X Y WIDTH HEIGHT AARRGGBB"; "#" starts a comment and empty lines are skipped. False,
 // with the line and what is wrong in *error, on anything else.
