@@ -72,6 +72,7 @@ TEST_F(ScriptVMTest, BadIndexesAreShownReadsGiveTheDefaultAndWritesAreSkipped) {
         {"push 8\nldtb", "テンポラリフラグ 8 は範囲外のため読み込めません"},
         {"push 4\nldtw", "テンポラリフラグ 4 は範囲外のため読み込めません"},
         {"push 2\nldtd", "テンポラリフラグ 2 は範囲外のため読み込めません"},
+        {"push -1\nldtb", "テンポラリフラグ -1 は範囲外のため読み込めません"},
         {"push 0\nldloc", "ローカル変数 0 を読み込もうとしましたが、関数の中ではありません"},
         {"push 9\npush 4\nstbf\npush 0", "バイトフラグ 4 は範囲外のため書き込めません"},
         {"push 9\npush -2147483648\nsttd\npush 0", "テンポラリフラグ -2147483648 は範囲外のため書き込めません"},
