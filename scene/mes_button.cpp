@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "app/app_task.h"
 #include "app/config_accessors.h"
 #include "app/exceptions.h"
 #include "app/get_time.h"
@@ -418,7 +419,7 @@ void CMesButton::DispatchInput() {
             Decide();
         }
     } else if (!TestStateFlag(STATUS_MOVIE_PLAYING)) {
-        plat::Sleep(1);
+        WaitForInputOrNextTick();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "scene/select.h"
 
 #include "app/app_event.h"
+#include "app/app_task.h"
 #include "app/config_accessors.h"
 #include "app/game_system_getter.h"
 #include "app/get_time.h"
@@ -107,7 +108,7 @@ void ISelect::DispatchInput() {
     else if (IsInputOn(CInput::kDragging))
         OnDrag();
     else if (!TestStateFlag(kMoviePlaying))
-        plat::Sleep(1);
+        WaitForInputOrNextTick();
 }
 
 void ISelect::CountClickLatch() {
