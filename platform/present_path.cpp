@@ -50,6 +50,11 @@ bool X11ServerOffersDri(SDL_Window* window) {
 
 }  // namespace
 
+bool HeadlessVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 PresentPath ChoosePresentPath(SDL_Window* window, const char** why) {
     const char* unused = nullptr;
     if (!why) why = &unused;
@@ -59,7 +64,7 @@ PresentPath ChoosePresentPath(SDL_Window* window, const char** why) {
         return std::strcmp(named, "software") == 0 ? PresentPath::kWindowSurface : PresentPath::kAccelerated;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+    if (HeadlessVideo()) {
         *why = "no display";
         return PresentPath::kWindowSurface;
     }

@@ -13,5 +13,7 @@ enum class PresentPath { kAccelerated, kWindowSurface };
 
 // The path for the window, and in *why a few words on what decided it.
 PresentPath ChoosePresentPath(SDL_Window* window, const char** why);
+// SDL runs without a display (its dummy or offscreen video driver).
+bool HeadlessVideo();
 
 }  // namespace plat

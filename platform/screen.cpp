@@ -126,8 +126,11 @@ bool Screen::Init(Window* main, std::string* error) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     softwarePresent_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    std::fprintf(stderr, "Presenting through %s (%s).\n",
-                 softwarePresent_ ? "the window surface" : (info.name ? info.name : "an accelerated renderer"), why);
+    // Said once at start where there is a display to present to; headless runs (tests,
+    // the script tools) have nothing to choose and keep their output to themselves.
+    if (!HeadlessVideo())
+        std::fprintf(stderr, "Presenting through %s (%s).\n",
+                     softwarePresent_ ? "the window surface" : (info.name ? info.name : "an accelerated renderer"), why);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
