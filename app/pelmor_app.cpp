@@ -137,7 +137,7 @@ unsigned CPelmorApp::TaskThread() try {
     plat::Event* stop = m_StopEvent.Handle();
     CAppTask* tasks = m_TaskList;
     while (!stop->Wait(0)) {
-        if (tasks) plat::Sleep(tasks->Run());
+        if (tasks && tasks->Run() != 0) tasks->WaitForDueTask(stop);
     }
     return 0;
 } catch (...) {

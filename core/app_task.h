@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/critical_section.h"
+#include "platform/sync.h"
 
 class IAppTask {
 public:
@@ -37,6 +38,14 @@ public:
     virtual void Clear();
     // One pass over the due tasks; answers how long the task thread sleeps (0 or 1 ms).
     virtual uint32_t Run();
+    // The task thread after a pass that left tasks waiting: gives way until the soonest
+    // task falls due, a task is added, or `stop` is set, instead of waking every
+    // millisecond. On a clock that tests drive it sleeps the 1 ms it always did.
+    void WaitForDueTask(plat::Event* stop);
+    // Milliseconds until the soonest task falls due (0: one is due now); kNothingListed
+    // for an empty list.
+    static constexpr uint32_t kNothingListed = UINT32_MAX;
+    uint32_t TimeToNextDue();
 
     size_t Count();
     ICriticalSection* Lock() { return &m_Lock; }
@@ -44,4 +53,11 @@ public:
 private:
     std::list<IAppTask*> m_Tasks;
     CCriticalSection m_Lock;
+    plat::Event m_Added{false, false};  // wakes the waiting task thread
 };
+
+// Main thread, in a loop that waits for the player with nothing to do: gives way until
+// the window system has an event, a message is posted, or the next task tick falls due
+// (a tick may change what the loop looks at), rather than waking every millisecond.
+// On a clock that tests drive it is the 1 ms sleep such loops always took.
+void WaitForInputOrNextTick();

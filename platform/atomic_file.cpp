@@ -150,7 +150,7 @@ bool AtomicFile::Write(const void* data, size_t n) {
     return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit(FolderSync folderSync) {
     using atomic_file_test::Step;
     if (!file_.IsOpen()) return false;
     ++g_fileSyncs;
@@ -173,6 +173,7 @@ bool AtomicFile::Commit() {
         return false;
     }
     temp_.clear();
+    if (folderSync == FolderSync::kByCaller) return true;
     // Make the rename itself durable. A file system that cannot sync a folder (EINVAL)
     // has nothing to make durable this way.
     int dfd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -203,9 +204,10 @@ void AtomicFile::Abort() {
 
 void RemoveStaleTemporaryFiles(const std::string& folder) { RemoveStaleTemporaries(folder); }
 
-bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error) {
+bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error,
+                    AtomicFile::FolderSync folderSync) {
     AtomicFile f;
-    if (!f.Open(nativePath) || !f.Write(data, n) || !f.Commit()) {
+    if (!f.Open(nativePath) || !f.Write(data, n) || !f.Commit(folderSync)) {
         if (error) *error = f.LastError();
         return false;
     }

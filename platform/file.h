@@ -72,10 +72,13 @@ public:
 
     bool Open(const std::string& nativeTarget);
     bool Write(const void* data, size_t n);
+    // Who makes the rename last. A caller that writes several files into one folder
+    // before a step that must find them all (a journal) syncs the folder once itself.
+    enum class FolderSync { kNow, kByCaller };
     // False when any step fails: the sync or close of the new file (the old file then
     // stays), the rename, or the sync of the folder that makes the rename last (the new
     // file is then in place, but may not survive a crash).
-    bool Commit();
+    bool Commit(FolderSync folderSync = FolderSync::kNow);
     void Abort();
     bool IsOpen() const { return file_.IsOpen(); }
     int LastError() const { return lastError_; }
@@ -109,7 +112,9 @@ void Reset();
 bool ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& out, int* error = nullptr,
                    uint64_t maxSize = UINT64_MAX);
 // Writes a whole file atomically; false (with errno in *error when given) on failure.
-bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error = nullptr);
+// With kByCaller the new name is not yet durable: the caller syncs the folder.
+bool WriteWholeFile(const std::string& nativePath, const void* data, size_t n, int* error = nullptr,
+                    AtomicFile::FolderSync folderSync = AtomicFile::FolderSync::kNow);
 
 // The system's text for an errno value.
 std::string ErrorText(int error);

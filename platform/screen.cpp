@@ -6,10 +6,12 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/display_connection.h"
 #include "platform/overlay_font.h"
+#include "platform/present_path.h"
 #include "platform/sjis.h"
 #include "platform/sync.h"
 #include "platform/win_defs.h"
@@ -108,12 +110,27 @@ bool Screen::Init(Window* main, std::string* error) {
         if (error) *error = "no window";
         return false;
     }
-    renderer_ = SDL_CreateRenderer(main->Sdl(), -1, 0);
+    const char* why = nullptr;
+    if (ChoosePresentPath(main->Sdl(), &why) == PresentPath::kWindowSurface) {
+        // The window surface must not be backed by an OpenGL texture either (SDL's
+        // default on X), or the GL stack would load all the same.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(main->Sdl(), -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(main->Sdl(), -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(main->Sdl(), -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    softwarePresent_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Said once at start where there is a display to present to; headless runs (tests,
+    // the script tools) have nothing to choose and keep their output to themselves.
+    if (!HeadlessVideo())
+        std::fprintf(stderr, "Presenting through %s (%s).\n",
+                     softwarePresent_ ? "the window surface" : (info.name ? info.name : "an accelerated renderer"), why);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -147,6 +164,10 @@ void Screen::PublishFrame(const uint32_t* pixels, int width, int height, int pit
     if (!pixels || width <= 0 || height <= 0) return;
     {
         std::lock_guard<std::mutex> lock(frameLock_);
+        ++published_;
+        // The same picture as the one on screen: nothing to copy, upload or present.
+        if (!framePending_.load(std::memory_order_relaxed) && frameTexture_ && SameAsShown(pixels, width, height, pitchBytes, dest))
+            return;
         pending_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         for (int y = 0; y < height; ++y)
             std::memcpy(&pending_[static_cast<size_t>(y) * width],
@@ -156,7 +177,6 @@ void Screen::PublishFrame(const uint32_t* pixels, int width, int height, int pit
         pendingHeight_ = height;
         pendingDest_ = dest;
         framePending_ = true;
-        ++published_;
     }
     if (IsMainThread()) {
         Present();
@@ -166,6 +186,18 @@ void Screen::PublishFrame(const uint32_t* pixels, int width, int height, int pit
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     }
+}
+
+bool Screen::SameAsShown(const uint32_t* pixels, int width, int height, int pitchBytes, const Rect& dest) const {
+    if (width != pendingWidth_ || height != pendingHeight_ || dest.left != shownDest_.left || dest.top != shownDest_.top ||
+        dest.right != shownDest_.right || dest.bottom != shownDest_.bottom)
+        return false;
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(&pending_[static_cast<size_t>(y) * width],
+                        reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitchBytes,
+                        static_cast<size_t>(width) * 4) != 0)
+            return false;
+    return true;
 }
 
 uint64_t Screen::PublishedFrames() const {

@@ -62,6 +62,8 @@ public:
     bool ReadPixels(std::vector<uint32_t>* pixels, int* width, int* height);
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    // Whether frames reach the window through its surface (SDL's software renderer).
+    bool PresentsThroughWindowSurface() const { return softwarePresent_; }
 
     // Main thread, outside the overlays' frame: brings their font up to every character
     // noted for it (overlay_font.h) and remakes its texture when it changed.
@@ -76,6 +78,8 @@ private:
     // Whether anything of the overlays is to be shown: a dialog or another overlay, or a
     // menu band of a visible window.
     bool OverlayWanted() const;
+    // Under frameLock_: the frame equals the one last uploaded, at the same place.
+    bool SameAsShown(const uint32_t* pixels, int width, int height, int pitchBytes, const Rect& dest) const;
 
     Window* main_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -83,6 +87,7 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     bool imgui_ = false;
+    bool softwarePresent_ = false;
     bool overlaysStarted_ = false;  // the overlays have drawn a frame
     bool presentRequested_ = true;
     std::vector<IOverlay*> overlays_;

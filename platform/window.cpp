@@ -451,6 +451,21 @@ void WaitMessage(uint32_t timeoutMs) {
     }
 }
 
+void WaitForEvent(uint32_t timeoutMs) {
+    {
+        std::lock_guard<std::mutex> lock(g_postMutex);
+        if (!g_posted.empty()) return;
+    }
+    if (!g_translated.empty() || !g_needsPaint.empty()) return;
+    if (SDL_WasInit(SDL_INIT_EVENTS) && !DisplayLost()) {
+        OutlivableDisplayLoss outlivable;
+        // Without an event to fill, SDL only looks: the event stays queued.
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)));
+    } else {
+        Sleep(timeoutMs);
+    }
+}
+
 intptr_t DispatchMessage(const Message& message) {
     if (message.message == WM_NULL || !message.window) return 0;
     return SendMessage(message.window, message.message, message.wParam, message.lParam);

@@ -134,6 +134,9 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
 bool PeekMessage(Message* out);
 // Main thread: waits until a message may be there or the time-out passes.
 void WaitMessage(uint32_t timeoutMs);
+// Main thread: as WaitMessage, but takes nothing from the window system's queue: the
+// next pump finds every event where it would have found it without the wait.
+void WaitForEvent(uint32_t timeoutMs);
 intptr_t DispatchMessage(const Message& message);
 // Marks the window for a WM_PAINT once the queue is empty.
 void InvalidateWindow(Window* window);

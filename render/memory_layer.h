@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/zeroed_pixels.h"
 #include "render/layer.h"
 
 class CMemoryLayer : public ILayer {
@@ -23,5 +24,5 @@ protected:
     void CreatePixels(int width, int height, const char* failureText);
 
 private:
-    std::unique_ptr<uint32_t[]> m_Bits;
+    plat::ZeroedPixels m_Bits;
 };

@@ -80,6 +80,8 @@ public:
     // One step of the running command: the wait counts down first; then the move, the
     // alpha and the user animation at step i of n, the subclasses' parts, and i + 1.
     virtual void Step();
+    // Whether the coming Step draws something beyond the position and alpha.
+    bool StepDraws() const;
     virtual void OnCommandEnd(uint32_t flags) { (void)flags; }
     virtual void SetRotation(float degrees) { (void)degrees; }
     virtual void SetRotationCenter(float x, float y) { (void)x, (void)y; }
@@ -108,8 +110,10 @@ public:
     void ApplyAnimeStart();
     void EndAnimeCommand();
     // One 15 ms tick, under the sprite's lock: steps the running command, and ends it
-    // and begins the next one once its n steps are done.
-    void StepAnime();
+    // and begins the next one once its n steps are done. True when the tick may have
+    // changed what is shown (a command began or ended, the position or alpha moved, a
+    // part drew); false for a tick that only counted.
+    bool StepAnime();
     // Starts and ends every remaining command at once (loop markers not followed, stop
     // points passed over), under the sprite's lock.
     void FinishAnime();

@@ -84,6 +84,7 @@ int CSpriteAnime::Play(int wait, uint32_t skipMask, uint32_t eventBits, int reve
     }
     // Cleared before the task can run, so that a skip in its first tick counts.
     if (waiting) m_Skipped = 0;
+    m_StartUnshown = true;
     m_Playing = 1;
     if (!TaskList()) {
         // Nothing would ever step the lists: they end at once, as a skipped play does.
@@ -123,15 +124,16 @@ void CSpriteAnime::Tick() {
     try {
         CheckInput();
         CCriticalSectionLock drawing(RenderLockIfAny());
-        bool stepped = false;
+        bool stepped = false, changed = m_StartUnshown.exchange(false);
         for (CSprite* sprite : m_Sprites) {
             CCriticalSectionLock lock(sprite->GetLock());
             if (!sprite->IsAnimating() || !sprite->IsVisible() || sprite->IsAnimePaused()) continue;
-            sprite->StepAnime();
+            if (sprite->StepAnime()) changed = true;
             stepped = true;
         }
         if (!stepped) m_Playing = 0;
-        SetDirty();
+        // A tick that only counted (a wait, a held frame) shows what the last one did.
+        if (changed) SetDirty();
     } catch (tagEVENT_SKIP value) {
         m_Skipped = value == EVENT_SKIP ? 1 : 0;
         m_Playing = 0;

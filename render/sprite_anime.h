@@ -64,6 +64,8 @@ private:
     // Written by the caller's thread and the task thread alike.
     std::atomic<int> m_Skipped{0};
     std::atomic<int> m_Playing{0};
+    // The start state a play began with has not been drawn yet: the first tick shows it.
+    std::atomic<bool> m_StartUnshown{false};
     std::vector<CSprite*> m_Sprites;
 };
 

@@ -176,19 +176,41 @@ void CSprite::Step() {
     m_AnimeStep = i + 1;
 }
 
-void CSprite::StepAnime() {
+bool CSprite::StepDraws() const {
+    if ((m_AnimeFlags & ANIME_WAIT) && m_WaitCounter > 0) return false;
+    // The transitions redraw pixels or the transform at every step.
+    constexpr uint32_t kDrawingParts = ANIME_ROTATE | ANIME_ZOOM | ANIME_CROSSFADE | ANIME_SCROLL | ANIME_RULE;
+    if (m_AnimeFlags & kDrawingParts) return true;
+    if ((m_AnimeFlags & ANIME_CUSTOM) && m_UserAnime)
+        return m_UserAnime->UpdateChangesShown(m_AnimeStep, m_AnimeSteps < 1 ? 1 : m_AnimeSteps);
+    return false;
+}
+
+bool CSprite::StepAnime() {
     CCriticalSectionLock lock(&m_Lock);
-    if (m_AnimeFlags == 0) return;
+    if (m_AnimeFlags == 0) return false;
+    const plat::Point position = GetPosition();
+    const float alpha = m_Alpha;
+    const int visible = m_Visible;
     const int step = m_AnimeStep;
+    bool changed = false;
+    auto moved = [&] {
+        const plat::Point now = GetPosition();
+        return now.x != position.x || now.y != position.y || m_Alpha != alpha || m_Visible != visible;
+    };
     if (m_AnimeFlags & ANIME_WAIT) {
+        changed = StepDraws();
         Step();
-        if (m_AnimeFlags & ANIME_WAIT) return;
+        if (m_AnimeFlags & ANIME_WAIT) return changed || moved();
     }
     if (step >= m_AnimeSteps) {
         EndAnimeCommand();
         BeginNextAnimeCommand(m_AnimeStopState);
+        changed = true;
     }
+    changed = StepDraws() || changed;
     Step();
+    return changed || moved();
 }
 
 void CSprite::FinishAnime() {

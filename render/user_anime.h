@@ -16,4 +16,7 @@ public:
     virtual void End() {}
     // One frame of the step: index 1 … count - 1.
     virtual void Update(int step, int steps) { (void)step, (void)steps; }
+    // Whether Update(step, steps) will change what is shown; a tick that changes
+    // nothing needs no new frame. Unknown counts as a change.
+    virtual bool UpdateChangesShown(int step, int steps) const { return (void)step, (void)steps, true; }
 };

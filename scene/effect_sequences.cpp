@@ -178,6 +178,15 @@ void Pixelate(ILayer* target, ILayer* source, int block) {
     const int width = std::min({W, target->GetWidth(), source->GetWidth()});
     const int height = std::min({H, target->GetHeight(), source->GetHeight()});
     if (width < 1 || height < 1) return;
+    if (block == 1) {
+        // Each block is one pixel, its own mean: the picture is copied, made opaque.
+        for (int y = 0; y < height; ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(source->GetBits() + source->GetPixelOffset(0, y));
+            auto* d = reinterpret_cast<uint32_t*>(target->GetBits() + target->GetPixelOffset(0, y));
+            for (int x = 0; x < width; ++x) d[x] = s[x] | 0xFF000000u;
+        }
+        return;
+    }
     const int columns = (width + block - 1) / block;
     std::vector<uint64_t> sums(static_cast<size_t>(columns) * 3);
     for (int top = 0; top < height; top += block) {

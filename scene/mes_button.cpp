@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "core/app_task.h"
 #include "core/config_accessors.h"
 #include "core/exceptions.h"
 #include "core/get_time.h"
@@ -418,7 +419,7 @@ void CMesButton::DispatchInput() {
             Decide();
         }
     } else if (!TestStateFlag(STATUS_MOVIE_PLAYING)) {
-        plat::Sleep(1);
+        WaitForInputOrNextTick();
     }
 }
 

@@ -28,6 +28,7 @@ public:
     void End() override;
     // At every tenth step (index 9, 19, ...) draws the current frame and moves on.
     void Update(int step, int steps) override;
+    bool UpdateChangesShown(int step, int) const override { return step % 10 == 9; }
 
     // Source (the sheet), target (the icon sprite), frame 0 and the variant with its
     // frame count.

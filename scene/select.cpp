@@ -2,6 +2,7 @@
 // hit test and the render lock.
 #include "scene/select.h"
 
+#include "core/app_task.h"
 #include "core/config_accessors.h"
 #include "core/get_time.h"
 #include "core/render_control.h"
@@ -107,7 +108,7 @@ void ISelect::DispatchInput() {
     else if (IsInputOn(CInput::kDragging))
         OnDrag();
     else if (!TestStateFlag(kMoviePlaying))
-        plat::Sleep(1);
+        WaitForInputOrNextTick();
 }
 
 void ISelect::CountClickLatch() {

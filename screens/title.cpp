@@ -233,6 +233,7 @@ void CTitle::ShowMainPage() {
 
 void CTitle::Tick() {
     const uint32_t now = Now();
+    bool moved = false;
     {
         CCriticalSectionLock lock(&m_MotionLock);
         for (int i = 0; i < kButtonCount; ++i) {
@@ -240,10 +241,11 @@ void CTitle::Tick() {
             // Unsigned arithmetic keeps the comparison right when the clock wraps.
             if (!motion.active || static_cast<int32_t>(now - (m_TaskStart + motion.delay)) < 0) continue;
             motion.delay = 0;
-            StepButton(i);
+            if (StepButton(i)) moved = true;
         }
     }
-    m_Task.Dirty();
+    // A title at rest shows what it showed: no new frame.
+    if (moved) m_Task.Dirty();
 }
 
 void CTitle::StepMotion(TITLE_BUTTON_MOTION& motion, int index) {
@@ -259,9 +261,13 @@ void CTitle::StepMotion(TITLE_BUTTON_MOTION& motion, int index) {
     }
 }
 
-void CTitle::StepButton(int i) {
+bool CTitle::StepButton(int i) {
     StepMotion(m_Motions[i], i);
-    if (m_Buttons[i]) m_Buttons[i]->SetPosition(kButtons[i].x, static_cast<int>(m_Motions[i].y));
+    if (!m_Buttons[i]) return false;
+    const plat::Point before = m_Buttons[i]->GetPosition();
+    const int y = static_cast<int>(m_Motions[i].y);
+    m_Buttons[i]->SetPosition(kButtons[i].x, y);
+    return before.x != kButtons[i].x || before.y != y;
 }
 
 void CTitle::UpdateHover() {

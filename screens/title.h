@@ -112,7 +112,8 @@ private:
     void DropButtons(int first, int count);
     void ShowExtrasPage();
     void ShowMainPage();
-    void StepButton(int button);
+    // Steps the button's fall; true when its sprite moved.
+    bool StepButton(int button);
     void KeyUpDown(int key);
     // Decide's press: the decide sound and the pressed row.
     void Press(int id);

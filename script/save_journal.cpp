@@ -257,7 +257,8 @@ void CSaveTransaction::RenameSaveFiles(unsigned from, unsigned to) {
 bool CSaveTransaction::Put(SaveFileKind kind, unsigned n, const std::vector<uint8_t>& bytes) {
     if (n > kMaxFileNumber) return false;
     int error = 0;
-    if (!plat::WriteWholeFile(Staged(kind, n), bytes.data(), bytes.size(), &error)) {
+    // The staged names are made durable together, once, before the journal names them.
+    if (!plat::WriteWholeFile(Staged(kind, n), bytes.data(), bytes.size(), &error, plat::AtomicFile::FolderSync::kByCaller)) {
         ShowSaveFileWriteError(GetSaveFileName(kind, n), error ? error : EIO);
         return false;
     }
@@ -312,6 +313,12 @@ bool CSaveTransaction::Commit() {
     const std::string journal = plat::NativePath(GetSaveJournalFileName());
     const std::vector<uint8_t> bytes = EncodeJournal(entries);
     int error = 0;
+    // Every staged file and second name must last before the journal that names them
+    // may: one sync of the folder for all of them. Should it fail, nothing has changed.
+    if (!m_Staged.empty() && !plat::SyncFolder(SaveFolder(), &error)) {
+        ShowSaveFileWriteError(GetSaveJournalFileName(), error ? error : EIO);
+        return false;
+    }
     if (!plat::WriteWholeFile(journal, bytes.data(), bytes.size(), &error)) {
         ShowSaveFileWriteError(GetSaveJournalFileName(), error ? error : EIO);
         return false;

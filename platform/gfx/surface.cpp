@@ -16,9 +16,8 @@ Surface* Surface::Create(const D3DSURFACE_DESC& desc, bool lockable) {
     s->desc_ = desc;
     s->lockable_ = lockable;
     if (!(desc.Usage & D3DUSAGE_DEPTHSTENCIL)) {
-        try {
-            s->pixels_.assign(static_cast<size_t>(desc.Width) * desc.Height, 0u);
-        } catch (const std::bad_alloc&) {
+        // Fresh pages are zero already: nothing is written until the surface is drawn.
+        if (!s->pixels_.Allocate(static_cast<size_t>(desc.Width) * desc.Height)) {
             s->Release();
             return nullptr;
         }

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/d3d_defs.h"
 #include "platform/gfx/gfx_object.h"
+#include "platform/zeroed_pixels.h"
 
 namespace plat::gfx {
 
@@ -65,7 +66,7 @@ private:
     bool lockable_ = false;
     bool locked_ = false;
     mutable std::mutex lock_;
-    std::vector<uint32_t> pixels_;
+    ZeroedPixels pixels_;
     mutable std::vector<AlphaSpan> spans_;
     mutable std::atomic<bool> spansValid_{false};
 };

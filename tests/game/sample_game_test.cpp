@@ -89,6 +89,11 @@ TEST(SampleGame, TheFirstLinesAreTypedIntoTheWindowAndAClickBringsTheNext) {
         if (dot != dots.back()) dots.push_back(dot);
     }
     for (size_t i = 1; i < dots.size(); ++i) EXPECT_EQ(dots[i], (dots[i - 1] + 1) % 8) << i;
+    // Only the icon's steps make frames while the line waits: one every 150 ms, not one
+    // every 15 ms tick.
+    const uint64_t presented = game.FramesPresented();
+    game.RunFor(1500);
+    EXPECT_LE(game.FramesPresented() - presented, 11u);
 
     // The window lies over the background at half its light, and the text over both.
     const int x = 640, y = kWindowTop + 150;

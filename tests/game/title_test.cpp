@@ -90,6 +90,19 @@ TEST(Title, TheButtonsRestOnTheirLineAndStartBeginsTheStory) {
     for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
 }
 
+// A title at rest draws nothing new: no frame is composed or presented while nothing
+// moves, however many ticks pass.
+TEST(Title, ATitleAtRestComposesNoFrame) {
+    GameHarness game;
+    game.StartAtTitle();
+    ASSERT_TRUE(game.Start());
+    game.RunUntil(kSettled);
+    const uint64_t settled = game.FramesPresented();
+    game.RunFor(2000);  // some 130 task ticks
+    EXPECT_EQ(game.FramesPresented(), settled);
+    for (auto& box : game.TakeMessageBoxes()) ADD_FAILURE() << box.text;
+}
+
 TEST(Title, TheExtrasPageShowsItsLockedExtrasAndBackReturns) {
     GameHarness game;
     game.StartAtTitle();

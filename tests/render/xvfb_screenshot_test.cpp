@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frame/pelmor_view.h"
+#include "platform/screen.h"
 #include "platform/sync.h"
 #include "render/sprite_texture.h"
 #include "tests/render/renderer_fixture.h"
@@ -129,4 +130,31 @@ TEST_F(XvfbScreenshot, ShowsTheTestPictureInTheWindow) {
     EXPECT_EQ(at(100, 620), "0 0 255");
     EXPECT_EQ(at(1180, 620), "255 255 255");
     EXPECT_EQ(at(560, 280), "255 128 0");  // yellow at alpha 128 over red
+}
+
+// With no renderer named, an X server without direct rendering (Xvfb) would give Mesa's
+// software OpenGL: the frame goes through the window surface instead, and the picture
+// on screen is the same.
+TEST_F(XvfbScreenshot, WithoutAGpuTheWindowSurfaceShowsTheSamePicture) {
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(plat::Screen::Get(), nullptr);
+    EXPECT_TRUE(plat::Screen::Get()->PresentsThroughWindowSurface());
+    CSpriteTexture* primary = app->GetPrimaryLayer();
+    primary->FillRect(0, 0, 1280, 720, 0xFF204080, 1);
+    primary->FillRect(640, 360, 640, 360, 0xFFE0C020, 1);
+    for (int i = 0; i < 10; ++i) {
+        app->RedrawNow();
+        Pump();
+        plat::Sleep(25);
+    }
+    const std::string shot = dir.File("surface.png");
+    ASSERT_EQ(std::system(("import -display " + display + " -window root '" + shot + "'").c_str()), 0);
+    plat::Point origin = FindView()->GetHandle()->ClientToScreen({0, 0});
+    auto at = [&](int x, int y) { return PixelOf(shot, origin.x + x, origin.y + y); };
+    EXPECT_EQ(at(0, 0), "32 64 128");
+    EXPECT_EQ(at(639, 359), "32 64 128");
+    EXPECT_EQ(at(640, 360), "224 192 32");
+    EXPECT_EQ(at(1279, 719), "224 192 32");
 }

@@ -374,6 +374,27 @@ TEST(MosaicPass, BlocksTakeTheirMeanAndBlocksBelowOneCountAsOne) {
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(target.GetPixel(3, 2)), 0xFF200005u);
 }
 
+// A block of one pixel is that pixel: the whole picture comes through unchanged in
+// colour and opaque, to the last row and column, whatever alpha the source held.
+TEST(MosaicPass, BlockOneCopiesEveryPixelOpaque) {
+    CDIB source, target;
+    source.Create(W, H);
+    target.Create(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            *reinterpret_cast<uint32_t*>(source.GetPixel(x, y)) =
+                static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) << 24 | static_cast<uint32_t>(x * 131 + y * 17) & 0xFFFFFFu;
+    Pixelate(&target, &source, 1);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t want = *reinterpret_cast<uint32_t*>(source.GetPixel(x, y)) | 0xFF000000u;
+            if (*reinterpret_cast<uint32_t*>(target.GetPixel(x, y)) != want && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 // ---- Background voices ----
 
 namespace {

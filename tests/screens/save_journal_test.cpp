@@ -144,14 +144,37 @@ TEST_F(SaveJournalTest, ASaveStagesItsFilesThenTheJournalThenRenamesSyncsAndRemo
     }
     plat::folder_change_test::SetHook(nullptr);
     EXPECT_EQ(g_steps, (std::vector<std::string>{
-                           "write FLAG001.new", "sync",                                  // staged whole
+                           "write FLAG001.new",                                          // staged whole
                            "link FLAG003.new",                                           // the moved file's new name
+                           "sync",                                                       // both last
                            "write save.jnl", "sync",                                     // the save has happened
                            "rename FLAG001", "remove FLAG002", "rename FLAG003", "sync",  // carried out, made durable
                            "remove save.jnl",
                        }));
     EXPECT_EQ(SaveFolder(), (std::map<std::string, std::string>{{"FLAG001", "new"}, {"FLAG003", "moved"}, {"keep", ""}}));
     EXPECT_TRUE(Messages().empty());
+}
+
+namespace {
+int g_folderSyncs = 0;
+void CountFolderSync(plat::folder_change_test::Change change, const std::string&) {
+    if (change == plat::folder_change_test::Change::kSync) ++g_folderSyncs;
+}
+}  // namespace
+
+// A slot save stages five files: each new file is synced, their names once together
+// before the journal, then the journal and its name, then the renames: nine syncs.
+TEST_F(SaveJournalTest, ASlotSaveSyncsNineTimes) {
+    ASSERT_TRUE(saves().WriteSlot(0));  // the first save also makes the system file
+    plat::atomic_file_test::Reset();
+    g_folderSyncs = 0;
+    plat::folder_change_test::SetHook(&CountFolderSync);
+    const bool saved = saves().WriteSlot(1);
+    plat::folder_change_test::SetHook(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(plat::atomic_file_test::FileSyncs(), 6);  // five staged files and the journal
+    EXPECT_EQ(g_folderSyncs, 3);
+    EXPECT_FALSE(SaveFileExists("save.jnl"));
 }
 
 TEST_F(SaveJournalTest, ARenameThatFailsIsCarriedOutAtTheNextStart) {

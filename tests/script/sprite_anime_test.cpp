@@ -185,6 +185,51 @@ TEST_F(AnimeTest, WaitCountsDownBeforeTheCommandSteps) {
     EXPECT_EQ(xs, (std::vector<int>{0, 0, 20, 30}));
 }
 
+// A tick marks the frame for a redraw only when what the sprites show changed (the first
+// shows the start state the play began with): the ticks of a wait, a move that has not
+// yet moved a whole pixel, and a user animation's steps that draw nothing leave the
+// frame as it is.
+TEST_F(AnimeTest, OnlyTicksThatChangeWhatIsShownMarkTheFrame) {
+    // Draws at every third step only.
+    struct EveryThird : IUserAnime {
+        bool UpdateChangesShown(int step, int) const override { return step % 3 == 0; }
+    } user;
+    struct Case {
+        const char* name;
+        ANIME_COMMAND command;
+        std::vector<bool> dirty;  // after each tick
+    };
+    ANIME_COMMAND waitThenMove = Move(0, 30, 3);
+    waitThenMove.Flags |= ANIME_WAIT;
+    waitThenMove.WaitCount = 2;
+    ANIME_COMMAND custom;
+    custom.Flags = ANIME_CUSTOM;
+    custom.StepCount = 7;
+    custom.UserAnime = &user;
+    const Case cases[] = {
+        {"a wait, then a move", waitThenMove, {true, false, true, true, false}},
+        {"a move of 2 pixels over 6 steps", Move(0, 2, 6), {true, false, true, false, false, true, false}},
+        {"a fade", Alpha(0, 255, 3), {true, true, true, false}},
+        {"a user animation", custom, {true, false, true, false, false, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSprite s;
+        s.AddAnimeCommand(c.command);
+        CSpriteAnime anime;
+        anime.AddSprite(&s);
+        anime.Play(0, 0, 0, 0);
+        std::vector<bool> dirty;
+        for (size_t i = 0; i < c.dirty.size(); ++i) {
+            anime.ClearDirty();
+            anime.Tick();
+            dirty.push_back(anime.IsDirty());
+        }
+        EXPECT_EQ(dirty, c.dirty);
+        anime.FinishAll();
+    }
+}
+
 // The display-effect speed shortens waiting plays only, and not while the status word
 // has bit 0x4000.
 TEST_F(AnimeTest, SpeedSettingShortensWaitingPlays) {
