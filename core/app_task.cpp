@@ -128,5 +128,5 @@ void WaitForInputOrNextTick() {
         const int32_t left = static_cast<int32_t>(g_NextDue.load() - GetTime());
         wait = static_cast<uint32_t>(std::clamp<int32_t>(left, 1, static_cast<int32_t>(kLongestWait)));
     }
-    plat::WaitMessage(wait);
+    plat::WaitForEvent(wait);
 }

@@ -55,6 +55,7 @@ printf ';$V100G100S1280,720\n*define\ngame\n*start\nbg "bg.png",1\n日本語の�
 cat >"$work/first_picture.c" <<'C'
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     const double start = Now();
     pid_t pid = fork();
     if (pid == 0) {
+        // The program's output must not hold the caller's pipe open.
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
         execv(argv[1], argv + 1);
         _exit(127);
     }
@@ -168,13 +173,14 @@ function range(who, k,   lo, hi, i) {
 function mean(who, k,   s, i) { for (i = 1; i <= n[who]; i++) s += v[who, k, i]; return s / n[who] }
 { who = $1; n[who]++; for (k = 2; k <= 5; k++) v[who, k, n[who]] = $k }
 END {
-  split("start-up to the first picture (s)|idle CPU at the title (% of a core)|idle CPU at a click wait (% of a core)|peak memory at the title (MB)", names, "|")
+  name[2] = "start-up to the first picture (s)"
+  name[3] = "idle CPU at the title (% of a core)"
+  name[4] = "idle CPU at a click wait (% of a core)"
+  name[5] = "peak memory at the title (MB)"
   printf "| | vessrane | peer | ratio |\n|---|---|---|---|\n"
-  order[1] = 3; order[2] = 4; order[3] = 2; order[4] = 5
   for (j = 1; j <= 4; j++) {
-    k = order[j]
-    name = k == 2 ? names[1] : k == 3 ? names[2] : k == 4 ? names[3] : names[4]
+    k = j == 1 ? 3 : j == 2 ? 4 : j == 3 ? 2 : 5
     p = mean("peer", k)
-    printf "| %s | %s | %s | %s |\n", name, range("vess", k), range("peer", k), p > 0 ? sprintf("%.2f×", mean("vess", k) / p) : "-"
+    printf "| %s | %s | %s | %s |\n", name[k], range("vess", k), range("peer", k), (p > 0 ? sprintf("%.2fx", mean("vess", k) / p) : "-")
   }
 }' "$results"
